@@ -1,0 +1,80 @@
+#include "app/edition.h"
+
+#include <array>
+
+namespace kv {
+namespace {
+
+// Tokens that make a build edition B, tested first.
+constexpr std::array<std::string_view, 9> editionBTokens = {
+    "HVN", "JQT", "ZEP", "WOLDA", "DRQ", "YF4", "TXB", "VUK", "WUN"};
+
+// Keeps QD880 builds in edition A although they also contain "QD".
+constexpr std::string_view editionAOverrideToken = "QD880";
+
+// Tokens that make a build edition C, tested after the two rules above.
+constexpr std::array<std::string_view, 13> editionCTokens = {
+    "QD", "WZA", "LYF", "DUVREL", "FJA", "KEH", "VELOK",
+    "VELOS", "X.", "T.", "ZINDA", "GALVERO", "TX."};
+
+bool hasAnyToken(std::string_view text, const auto& tokens) {
+    for (const auto token : tokens) {
+        if (hasToken(text, token))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string_view buildDate() {
+#ifdef KESTROVAN_BUILD_DATE
+    return KESTROVAN_BUILD_DATE;
+#else
+    return __DATE__;
+#endif
+}
+
+std::string_view buildTime() {
+#ifdef KESTROVAN_BUILD_TIME
+    return KESTROVAN_BUILD_TIME;
+#else
+    return __TIME__;
+#endif
+}
+
+std::string buildTitleText(std::string_view editionText) {
+    std::string title = "Updater 2.7";
+    title += " - ";
+    title += editionText;
+    title += "   [ ";
+    title += buildDate();
+    title += " ]";
+    return title;
+}
+
+bool hasToken(std::string_view text, std::string_view token) {
+    return text.find(token) != std::string_view::npos;
+}
+
+Edition decideEdition(std::optional<std::string_view> editionString) {
+    if (!editionString)
+        return Edition::A;
+    if (hasAnyToken(*editionString, editionBTokens))
+        return Edition::B;
+    if (hasToken(*editionString, editionAOverrideToken))
+        return Edition::A;
+    if (hasAnyToken(*editionString, editionCTokens))
+        return Edition::C;
+    return Edition::A;
+}
+
+int editionSelector(Edition edition) {
+    switch (edition) {
+    case Edition::B: return 1;
+    case Edition::C: return 2;
+    default: return 0;
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,196 @@
+#include "engine/receive_path.h"
+
+#include "engine/engine_state.h"
+#include "platform/comm.h"
+#include "platform/pending_messages.h"
+#include "platform/sleep.h"
+#include "serial/port_driver.h"
+
+#include <cstring>
+
+namespace kv {
+namespace {
+
+constexpr int waitStepMs = 5;
+
+constexpr std::uint8_t replyK = 'K';
+constexpr std::uint8_t replyN = 'N';
+constexpr std::uint8_t replyV = 'V';
+constexpr std::uint8_t replyR = 'R';
+
+// Record byte positions: the identification text, then the two keep-range numbers.
+constexpr int recordTextEnd = 24;
+constexpr int recordKeepStartEnd = 26;
+constexpr int recordKeepLengthEnd = 28;
+
+long readPort(PortSlot& slot) {
+    const long got = platform::commRead(slot.handle, engine.rxBuffer.data(), rxBufferSize);
+    if (got < 0) {
+        slot.lastOsError = platform::commLastError();
+        return 0;
+    }
+    return got;
+}
+
+bool recordHonoured() { return engine.BiosVersion >= 8 && engine.BiosVersion <= 31; }
+
+void commitIdentification() {
+    engine.DeviceCode = engine.pendingDeviceCode;
+    engine.BiosVersion = engine.pendingBiosVersion;
+    engine.deviceBoardIndex = engine.pendingBoardIndex;
+    engine.devicePrepCode = engine.pendingPrepCode;
+    engine.ackSeen = 1;
+}
+
+void takeIdentificationByte(std::uint8_t b) {
+    switch (engine.idByteIndex) {
+    case 0:
+        engine.pendingBiosVersion = b;
+        engine.idByteIndex = 1;
+        break;
+    case 1:
+        engine.pendingDeviceCode = b;
+        engine.idByteIndex = 2;
+        break;
+    case 2:
+        engine.pendingBoardIndex = b;
+        engine.idByteIndex = 3;
+        break;
+    case 3:
+        engine.pendingPrepCode = b;
+        engine.idByteIndex = noIdByteExpected;
+        break;
+    default:
+        engine.deviceIdentValid = 0;
+        engine.pendingBiosVersion = 0;
+        engine.pendingDeviceCode = b;
+        break;
+    }
+}
+
+void takeReplyByte(std::uint8_t b) {
+    if (b == replyR && recordHonoured()) {
+        engine.rxRecordIndex = 0;
+        engine.rxState = rxLengthNext;
+    } else if (b == replyK) {
+        commitIdentification();
+    } else if (b == replyN) {
+        engine.nakSeen = 1;
+    } else if (b == replyV) {
+        engine.deviceIdentValid = 1;
+        engine.pendingBiosVersion = 1;
+        engine.idByteIndex = 0;
+        engine.idRecordComplete = 0;
+    } else {
+        takeIdentificationByte(b);
+    }
+}
+
+void storeRecordByte(int position, std::uint8_t b) {
+    if (position < recordTextEnd) {
+        engine.idText[position] = static_cast<char>(b);
+        engine.idText[position + 1] = '\0';
+    } else if (position < recordKeepStartEnd) {
+        engine.recordKeepStart[position - recordTextEnd] = b;
+        engine.recordKeepStart[position - recordTextEnd + 1] = 0;
+    } else if (position < recordKeepLengthEnd) {
+        engine.recordKeepLength[position - recordKeepStartEnd] = b;
+        engine.recordKeepLength[position - recordKeepStartEnd + 1] = 0;
+    }
+}
+
+void takeRecordByte(std::uint8_t b) {
+    if (engine.rxRecordIndex < engine.rxRecordLength) {
+        storeRecordByte(engine.rxRecordIndex, b);
+        ++engine.rxRecordIndex;
+    } else if (b == replyK) {
+        engine.idRecordComplete = 1;
+        engine.rxState = rxReplyBytes;
+    }
+}
+
+} // namespace
+
+void pumpDelay(int ms) {
+    while (ms > 0) {
+        platform::sleepMs(waitStepMs);
+        platform::processPendingMessages();
+        ms -= waitStepMs;
+    }
+}
+
+void parseByte(std::uint8_t b) {
+    switch (engine.rxState) {
+    case rxReplyBytes:
+        takeReplyByte(b);
+        break;
+    case rxLengthNext:
+        engine.rxRecordLength = b;
+        engine.rxRecordIndex = 0;
+        engine.rxState = rxSkipByte;
+        break;
+    case rxSkipByte:
+        engine.rxState = rxRecordBytes;
+        break;
+    default:
+        takeRecordByte(b);
+        break;
+    }
+}
+
+std::int16_t parseReceived() {
+    PortSlot* slot = openSlot(engine.portIndex);
+    if (!slot)
+        return 0;
+    std::memset(engine.rxBuffer.data(), 0, rxClearSize);
+    const long got = readPort(*slot);
+    for (long i = 0; i < got; ++i)
+        parseByte(engine.rxBuffer[static_cast<std::size_t>(i)]);
+    return static_cast<std::int16_t>(got);
+}
+
+std::int16_t waitReply(int ms) {
+    const int rounds = ms / waitStepMs;
+    for (engine.waitRound = 0; engine.waitRound < rounds; ++engine.waitRound) {
+        pumpDelay(waitStepMs);
+        parseReceived();
+        if (engine.abortRequested) {
+            engine.abortRequested = 0;
+            return replyStopped;
+        }
+        if (engine.ackSeen) {
+            engine.ackSeen = 0;
+            return replyAck;
+        }
+        if (engine.nakSeen) {
+            engine.nakSeen = 0;
+            return replyNak;
+        }
+    }
+    return replyNone;
+}
+
+void drainUntilEmpty() {
+    PortSlot* slot = openSlot(engine.portIndex);
+    if (!slot)
+        return;
+    while (readPort(*slot) > 0) {
+    }
+}
+
+std::int16_t drainReceive() {
+    PortSlot* slot = openSlot(engine.portIndex);
+    if (!slot)
+        return 0;
+    std::memset(engine.rxBuffer.data(), 0, rxClearSize);
+    return static_cast<std::int16_t>(readPort(*slot));
+}
+
+void clearIdentity() {
+    engine.DeviceCode = 0;
+    engine.BiosVersion = 0;
+    engine.deviceBoardIndex = 0;
+    engine.devicePrepCode = 0;
+}
+
+} // namespace kv

@@ -1,0 +1,26 @@
+#include "platform/message_box.h"
+
+#include <cstdio>
+
+namespace kv::platform {
+namespace {
+MessageBoxHook currentHook = &messageBoxToStandardError;
+}
+
+void setMessageBoxHook(MessageBoxHook hook) {
+    currentHook = hook ? hook : &messageBoxToStandardError;
+}
+
+int showMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    return currentHook(text, caption, flags);
+}
+
+int messageBoxToStandardError(const std::string& text, const std::string& caption, unsigned) {
+    if (caption.empty())
+        std::fprintf(stderr, "%s\n", text.c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return idOk;
+}
+
+} // namespace kv::platform

@@ -1,0 +1,18 @@
+#pragma once
+// COM names to device paths. A folder of links named COM1, COM2, ... (the port map)
+// wins; otherwise COM1-32 are ttyS0-31, COM33-64 ttyUSB0-31, COM65-96 ttyACM0-31.
+#include <optional>
+#include <string>
+
+namespace kv::platform {
+
+// KESTROVAN_PORTS_DIR, else ${XDG_CONFIG_HOME:-$HOME/.config}/kestrovan/ports.
+std::string portMapDir();
+
+// The device path COM<comNumber> stands for, or nothing when no rule names one.
+std::optional<std::string> resolveComName(int comNumber);
+
+// The COM number the default rule gives a device name such as "ttyUSB3", or 0.
+int defaultComNumberOf(const std::string& deviceName);
+
+} // namespace kv::platform

@@ -1,0 +1,187 @@
+#include "platform/comm.h"
+
+#include "platform/port_map.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kv::platform {
+namespace {
+
+thread_local int lastError = 0;
+
+bool fail() {
+    lastError = errno;
+    return false;
+}
+
+speed_t speedOf(std::uint32_t baud) {
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 921600: return B921600;
+    default: return B0;
+    }
+}
+
+tcflag_t sizeFlag(std::uint8_t byteSize) {
+    switch (byteSize) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    default: return CS8;
+    }
+}
+
+void setModemLine(CommHandle handle, int line, bool on) {
+    // A pseudo-terminal has no modem lines; the failure means nothing there.
+    ioctl(handle, on ? TIOCMBIS : TIOCMBIC, &line);
+}
+
+} // namespace
+
+CommHandle commOpen(int comNumber) {
+    const auto path = resolveComName(comNumber);
+    if (!path) {
+        lastError = ENOENT;
+        return invalidCommHandle;
+    }
+    const int fd = ::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        lastError = errno;
+        return invalidCommHandle;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        lastError = ENODEV;
+        ::close(fd);
+        return invalidCommHandle;
+    }
+    // TIOCEXCL keeps other users out; root passes it, so the flock is what keeps a
+    // second updater off a port that one already holds.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+        lastError = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        return invalidCommHandle;
+    }
+    return fd;
+}
+
+void commClose(CommHandle handle) {
+    if (handle != invalidCommHandle)
+        ::close(handle);
+}
+
+bool commGetLine(CommHandle handle, LineSettings& settings) {
+    termios tio{};
+    if (tcgetattr(handle, &tio) != 0)
+        return fail();
+    settings.baudRate = static_cast<std::uint32_t>(cfgetospeed(&tio));
+    return true;
+}
+
+bool commSetLine(CommHandle handle, const LineSettings& settings) {
+    const speed_t speed = speedOf(settings.baudRate);
+    termios tio{};
+    if (speed == B0 || settings.stopBits == 1 || tcgetattr(handle, &tio) != 0) {
+        lastError = EINVAL;
+        return false;
+    }
+    cfmakeraw(&tio);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+    tio.c_cflag |= CLOCAL | CREAD | sizeFlag(settings.byteSize);
+    if (settings.parity == 1 || settings.parity == 2)
+        tio.c_cflag |= PARENB | (settings.parity == 1 ? PARODD : 0);
+    if (settings.stopBits == 2)
+        tio.c_cflag |= CSTOPB;
+    if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0)
+        return fail();
+    if (tcsetattr(handle, TCSANOW, &tio) != 0)
+        return fail();
+    return true;
+}
+
+bool commSetImmediateReads(CommHandle handle) {
+    termios tio{};
+    if (tcgetattr(handle, &tio) != 0)
+        return fail();
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (tcsetattr(handle, TCSANOW, &tio) != 0)
+        return fail();
+    return true;
+}
+
+long commRead(CommHandle handle, void* buffer, std::size_t size) {
+    const ssize_t got = ::read(handle, buffer, size);
+    if (got >= 0)
+        return got;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    lastError = errno;
+    return -1;
+}
+
+bool commWrite(CommHandle handle, const void* data, std::size_t size) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(10 * size + 1000);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(handle, bytes + done, size - done);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return fail();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            lastError = ETIMEDOUT;
+            return false;
+        }
+        pollfd pfd{handle, POLLOUT, 0};
+        if (poll(&pfd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
+            return fail();
+        if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            lastError = EIO;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool commDrain(CommHandle handle) {
+    if (tcdrain(handle) != 0)
+        return fail();
+    return true;
+}
+
+bool commWaitReadable(CommHandle handle, int timeoutMs) {
+    pollfd pfd{handle, POLLIN, 0};
+    return poll(&pfd, 1, timeoutMs) > 0;
+}
+
+void commSetRts(CommHandle handle, bool on) { setModemLine(handle, TIOCM_RTS, on); }
+
+void commSetDtr(CommHandle handle, bool on) { setModemLine(handle, TIOCM_DTR, on); }
+
+int commLastError() { return lastError; }
+
+} // namespace kv::platform

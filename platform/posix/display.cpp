@@ -1,0 +1,20 @@
+#include "platform/display.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace kv::platform {
+
+bool hasDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform) {
+        const std::string_view name(platform);
+        if (name.starts_with("offscreen") || name.starts_with("minimal"))
+            return false;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+} // namespace kv::platform

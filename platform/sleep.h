@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kv::platform {
+
+void sleepMs(int milliseconds);
+
+} // namespace kv::platform

@@ -1,0 +1,128 @@
+#include "ui/application.h"
+
+#include "platform/message_box.h"
+#include "platform/pending_messages.h"
+#include "ui/edition_a_window.h"
+#include "ui/edition_b_window.h"
+#include "ui/edition_c_window.h"
+#include "ui/info_window.h"
+#include "ui/port_dialog.h"
+#include "ui/version_window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+#include <memory>
+
+namespace kv {
+namespace {
+
+int qtMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(caption.c_str()),
+                    QString::fromLatin1(text.c_str()), QMessageBox::Ok);
+    if (flags & platform::mbTopmost)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    return platform::idOk;
+}
+
+void processQtEvents() { QCoreApplication::processEvents(); }
+
+// An exception must not cross Qt's event loop: it is shown as the application's
+// exception display does, and the program carries on.
+class KestrovanApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            platform::showMessageBox(error.what(), "", platform::mbOk);
+        } catch (...) {
+            platform::showMessageBox("", "", platform::mbOk);
+        }
+        return false;
+    }
+};
+
+// Qt would only quit when the last window closes; the program ends with its main window
+// even when the Setup or version window is still open.
+class QuitWithMainWindow : public QObject {
+  public:
+    explicit QuitWithMainWindow(QWidget* mainWindow) : mainWindow_(mainWindow) {
+        mainWindow_->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == mainWindow_ && event->type() == QEvent::Close) {
+            QMetaObject::invokeMethod(
+                this, [this] {
+                    if (!mainWindow_->isVisible())
+                        QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    QWidget* mainWindow_;
+};
+
+struct Windows {
+    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<TForm6> form6;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+};
+
+} // namespace
+
+int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
+    std::unique_ptr<QApplication> application;
+    if (withDisplay) {
+        application = std::make_unique<QApplication>(argc, argv);
+        QApplication::setApplicationDisplayName(QString());
+        platform::setMessageBoxHook(&qtMessageBox);
+    }
+    platform::showMessageBox("Already in progress", buildTitleText(), platform::mbOk | platform::mbTopmost);
+    platform::setMessageBoxHook(nullptr);
+    return 0;
+}
+
+int runWindowedProgram(int& argc, char** argv, Edition edition) {
+    KestrovanApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    platform::setMessageBoxHook(&qtMessageBox);
+    platform::setPendingMessagesHook(&processQtEvents);
+
+    Windows windows;
+    QMainWindow* mainWindow = nullptr;
+    try {
+        if (edition == Edition::B)
+            mainWindow = (windows.form5 = std::make_unique<TForm5>()).get();
+        else if (edition == Edition::C)
+            mainWindow = (windows.form6 = std::make_unique<TForm6>()).get();
+        windows.form1 = std::make_unique<TForm1>();
+        if (!mainWindow)
+            mainWindow = windows.form1.get();
+        windows.form2 = std::make_unique<TForm2>();
+        windows.form3 = std::make_unique<TForm3>();
+        windows.form4 = std::make_unique<TForm4>();
+    } catch (const std::exception& error) {
+        platform::showMessageBox(error.what(), "", platform::mbOk);
+        return 0;
+    }
+
+    QuitWithMainWindow quitWithMainWindow(mainWindow);
+    mainWindow->show();
+    application.exec();
+    platform::setPendingMessagesHook(nullptr);
+    platform::setMessageBoxHook(nullptr);
+    return 0;
+}
+
+} // namespace kv

@@ -1,0 +1,15 @@
+#pragma once
+// The windowed program: the application object, its message box and event hooks, the
+// windows in their creation order, and the message loop.
+#include "app/edition.h"
+
+namespace kv {
+
+// Creates the windows for edition and runs the message loop; the process's exit code.
+int runWindowedProgram(int& argc, char** argv, Edition edition);
+
+// The second instance's "Already in progress" box, shown on the display when there is
+// one; returns the exit code.
+int reportAlreadyRunning(int& argc, char** argv, bool withDisplay);
+
+} // namespace kv

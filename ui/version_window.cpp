@@ -1,0 +1,3 @@
+#include "ui/version_window.h"
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent) { setObjectName("TForm4"); }
