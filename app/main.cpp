@@ -11,14 +11,15 @@ int main(int argc, char** argv) {
     kv::setCommandLine(argc, argv);
 
     kv::platform::InstanceGuard guard("KESTROVAN.MUTEX");
-    const bool withDisplay = kv::platform::hasDisplay();
+    const auto display = kv::platform::displayKind();
     if (guard.state() == kv::platform::InstanceState::alreadyRunning)
-        return kv::reportAlreadyRunning(argc, argv, withDisplay);
-    if (!withDisplay) {
+        return kv::reportAlreadyRunning(argc, argv, display == kv::platform::DisplayKind::screen);
+    if (display == kv::platform::DisplayKind::none) {
         std::fprintf(stderr, "kestrovan: no display to open the window on (set DISPLAY, or use --headless)\n");
         return 1;
     }
-    const int code = kv::runWindowedProgram(argc, argv, kv::decideEdition(kv::getEditionString()));
+    const int code = kv::runWindowedProgram(argc, argv, kv::decideEdition(kv::getEditionString()),
+                                            display == kv::platform::DisplayKind::screen);
     guard.release();
     return code;
 }

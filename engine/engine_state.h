@@ -31,6 +31,8 @@ inline constexpr std::int16_t rxRecordBytes = 3;
 struct EngineState {
     std::int16_t portIndex = 0;
     std::int16_t openPortIndex = 0;
+    // The slot the engine opened last, so that moving to another port releases it.
+    std::int16_t heldPortIndex = -1;
     std::int32_t baudRate = 115200;
     std::uint8_t abortRequested = 0;
     std::uint8_t ackSeen = 0;

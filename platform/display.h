@@ -2,9 +2,13 @@
 
 namespace kv::platform {
 
-// False when neither DISPLAY nor WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM asks for
-// the offscreen or minimal platform. Decided from the environment alone, before any
-// window system object exists.
-bool hasDisplay();
+enum class DisplayKind {
+    none,      // neither DISPLAY nor WAYLAND_DISPLAY, and no Qt platform asked for
+    offscreen, // QT_QPA_PLATFORM asks for offscreen or minimal rendering
+    screen,
+};
+
+// Decided from the environment alone, before any window system object exists.
+DisplayKind displayKind();
 
 } // namespace kv::platform

@@ -93,10 +93,11 @@ int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
     return 0;
 }
 
-int runWindowedProgram(int& argc, char** argv, Edition edition) {
+int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen) {
     KestrovanApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
-    platform::setMessageBoxHook(&qtMessageBox);
+    if (boxesOnScreen)
+        platform::setMessageBoxHook(&qtMessageBox);
     platform::setPendingMessagesHook(&processQtEvents);
 
     Windows windows;

@@ -6,7 +6,8 @@
 namespace kv {
 
 // Creates the windows for edition and runs the message loop; the process's exit code.
-int runWindowedProgram(int& argc, char** argv, Edition edition);
+// Without a real screen (the offscreen platform) message boxes print to standard error.
+int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen);
 
 // The second instance's "Already in progress" box, shown on the display when there is
 // one; returns the exit code.

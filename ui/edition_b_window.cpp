@@ -1,3 +1,8 @@
 #include "ui/edition_b_window.h"
 
-TForm5::TForm5(QWidget* parent) : QMainWindow(parent) { setObjectName("TForm5"); }
+#include "app/udp_data_handler.h"
+
+TForm5::TForm5(QWidget* parent) : QMainWindow(parent) {
+    kv::startUdpListenerIfRequested();
+    setObjectName("TForm5");
+}

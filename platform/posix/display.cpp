@@ -5,16 +5,15 @@
 
 namespace kv::platform {
 
-bool hasDisplay() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform) {
+DisplayKind displayKind() {
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM")) {
         const std::string_view name(platform);
         if (name.starts_with("offscreen") || name.starts_with("minimal"))
-            return false;
+            return DisplayKind::offscreen;
     }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    return (x11 && *x11) || (wayland && *wayland) ? DisplayKind::screen : DisplayKind::none;
 }
 
 } // namespace kv::platform

@@ -24,9 +24,7 @@ int openMaster(std::string& slavePath) {
 PtyPort::PtyPort(int comNumber)
     : comNumber_(comNumber), master_(openMaster(devicePath_)),
       portsEnv_("KESTROVAN_PORTS_DIR", mapDir_.path()) {
-    const std::string link = mapDir_.path() + "/COM" + std::to_string(comNumber_);
-    if (symlink(devicePath_.c_str(), link.c_str()) != 0)
-        throw std::runtime_error("cannot link the pseudo-terminal into the port map");
+    linkAs(comNumber_);
     // Keep the line raw from this side too, so no byte is changed on its way.
     termios tio{};
     tcgetattr(master_, &tio);
@@ -35,6 +33,12 @@ PtyPort::PtyPort(int comNumber)
 }
 
 PtyPort::~PtyPort() { hangUp(); }
+
+void PtyPort::linkAs(int comNumber) const {
+    const std::string link = mapDir_.path() + "/COM" + std::to_string(comNumber);
+    if (symlink(devicePath_.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("cannot link the pseudo-terminal into the port map");
+}
 
 void PtyPort::write(const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;

@@ -27,13 +27,15 @@ class PtyPort {
     // Reads from the device side until count bytes arrived or the deadline passed.
     std::vector<std::uint8_t> read(std::size_t count,
                                    std::chrono::milliseconds deadline = std::chrono::seconds(2));
+    // Adds one more COM name for the same pseudo-terminal to the port map.
+    void linkAs(int comNumber) const;
     // Closes the device side, as an unplugged adapter does.
     void hangUp();
 
   private:
     int comNumber_;
-    int master_ = -1;
     std::string devicePath_;
+    int master_ = -1;
     TempDir mapDir_;
     ScopedEnv portsEnv_;
 };
