@@ -1,15 +1,20 @@
-// The program's entry: the single-instance guard, the edition decision and the windows.
+// The program's entry. The modes without a window are decided and run first, before
+// any window system object exists; then the single-instance guard, the edition
+// decision and the windows.
 #include "app/command_line.h"
 #include "app/edition.h"
+#include "app/headless_run.h"
+#include "app/list_ports.h"
+#include "app/program_options.h"
 #include "platform/display.h"
 #include "platform/instance.h"
 #include "ui/application.h"
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    kv::setCommandLine(argc, argv);
+namespace {
 
+int runWindowed(int argc, char** argv) {
     kv::platform::InstanceGuard guard("KESTROVAN.MUTEX");
     const auto display = kv::platform::displayKind();
     if (guard.state() == kv::platform::InstanceState::alreadyRunning)
@@ -22,4 +27,30 @@ int main(int argc, char** argv) {
                                             display == kv::platform::DisplayKind::screen);
     guard.release();
     return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kv::setCommandLine(argc, argv);
+    const auto parsed = kv::parseProgramOptions(kv::commandLineArguments());
+    if (!parsed.options) {
+        std::fprintf(stderr, "kestrovan: %s\nTry 'kestrovan --help'.\n", parsed.error.c_str());
+        return kv::exitUsage;
+    }
+    switch (parsed.options->mode) {
+    case kv::ProgramMode::help:
+        std::fputs(kv::usageText().c_str(), stdout);
+        return 0;
+    case kv::ProgramMode::version:
+        std::printf("%s\n", kv::buildTitleText().c_str());
+        return 0;
+    case kv::ProgramMode::listPorts:
+        return kv::listPorts();
+    case kv::ProgramMode::headless:
+        return kv::runHeadless(*parsed.options, kv::getEditionText());
+    case kv::ProgramMode::windowed:
+        break;
+    }
+    return runWindowed(argc, argv);
 }

@@ -34,6 +34,8 @@ std::int16_t portIndexFromText(std::string_view text) {
     return static_cast<std::int16_t>(readDecimal(text));
 }
 
-std::string portIndexToText(std::int16_t portIndex) { return std::to_string(portIndex); }
+std::string portIndexToText(std::int16_t portIndex) {
+    return std::to_string(portIndex);
+}
 
 } // namespace kv

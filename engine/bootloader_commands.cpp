@@ -48,7 +48,9 @@ std::int16_t enterProgramming() {
     return waitReply(frameReplyWaitMs);
 }
 
-std::string_view followUpPhrase() { return buildFollowUpPhrase; }
+std::string_view followUpPhrase() {
+    return buildFollowUpPhrase;
+}
 
 void sendFollowUpPhrase() {
     const auto frame = buildFollowUpPhraseFrame(followUpPhrase());

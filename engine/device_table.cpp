@@ -39,12 +39,10 @@ constexpr std::array<DeviceRow, 11> deviceTable{{
      vector4(0x40, 0xEF, 0x7F, 0xF0), noVector},
     {0xC7, "PIC18F24J10", "Found 24j10", pic18, 5, 0x4000, sizeJ, false,
      vector4(0x00, 0xEF, 0x1E, 0xF0), vector4(0x00, 0xEF, 0x1E, 0xF0)},
-    {0xFC, "dsPIC33FJ64", "Found 33FJ64", bit16, 6, 0xA800, block, false, vector16k64,
-     vector16k64},
-    {0xFE, "PIC24HJ64", "Found 24HJ64", bit16, 6, 0xA800, block, false, vector16k64,
-     vector16k64},
-    {0xFD, "dsPIC33FJ128 / PIC24HJ128", "Found 33FJ128 - 24HJ128", bit16, 7, 0x15400, block,
-     false, vector16k128, vector16k128},
+    {0xFC, "dsPIC33FJ64", "Found 33FJ64", bit16, 6, 0xA800, block, false, vector16k64, vector16k64},
+    {0xFE, "PIC24HJ64", "Found 24HJ64", bit16, 6, 0xA800, block, false, vector16k64, vector16k64},
+    {0xFD, "dsPIC33FJ128 / PIC24HJ128", "Found 33FJ128 - 24HJ128", bit16, 7, 0x15400, block, false,
+     vector16k128, vector16k128},
 }};
 
 constexpr std::uint8_t firstUpperBandVersion = 5;

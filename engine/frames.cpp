@@ -68,8 +68,8 @@ std::size_t buildEepromFrame(std::uint8_t* frame, int index, std::uint8_t value)
     return eepromFrameLength;
 }
 
-std::array<std::uint8_t, followUpPhraseFrameLength> buildFollowUpPhraseFrame(
-    std::string_view phrase) {
+std::array<std::uint8_t, followUpPhraseFrameLength>
+buildFollowUpPhraseFrame(std::string_view phrase) {
     std::array<std::uint8_t, followUpPhraseFrameLength> frame{};
     frame[0] = phraseFrameStart;
     frame[1] = phraseFrameLengthByte;

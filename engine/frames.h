@@ -20,8 +20,8 @@ inline constexpr std::uint8_t enterProgrammingByte = 0xCC;
 std::size_t writeHeaderLength(std::int32_t blockSize);
 // Address (24 bits, most significant first) and the length field (one byte, or two
 // high first, by blockSize). Returns the header length.
-std::size_t buildWriteHeader(std::uint8_t* frame, std::int32_t address,
-                             std::int32_t lengthValue, std::int32_t blockSize);
+std::size_t buildWriteHeader(std::uint8_t* frame, std::int32_t address, std::int32_t lengthValue,
+                             std::int32_t blockSize);
 // Rewrites the length field of a built header.
 void setWriteLength(std::uint8_t* frame, std::int32_t lengthValue, std::int32_t blockSize);
 
@@ -33,8 +33,8 @@ inline constexpr std::size_t followUpPhraseLength = 15;
 inline constexpr std::size_t followUpPhraseFrameLength = 19;
 inline constexpr std::size_t followUpCommandFrameLength = 4;
 // 0x00, 0x0F, the phrase, its 16-bit sum high byte first.
-std::array<std::uint8_t, followUpPhraseFrameLength> buildFollowUpPhraseFrame(
-    std::string_view phrase);
+std::array<std::uint8_t, followUpPhraseFrameLength>
+buildFollowUpPhraseFrame(std::string_view phrase);
 // 0x04, 0x00, 0x00, 0x04.
 std::array<std::uint8_t, followUpCommandFrameLength> buildFollowUpCommandFrame();
 

@@ -2,6 +2,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/scratch_text.h"
+#include "payload/identification_names.h"
 
 #include <array>
 #include <cstdio>
@@ -42,13 +43,13 @@ BiosLine buildBiosLine() {
     const int board = line.identValid ? engine.deviceBoardIndex : engine.imageBoardIndex;
     const int prep = line.identValid ? engine.devicePrepCode : engine.imagePrepCode;
     line.biosText = format("BIOS:%02x - %s - Preparation%02x", engine.BiosVersion,
-                           std::string(boardNameOf(board)).c_str(), prep);
+                           boardNameOf(static_cast<std::uint8_t>(board)), prep);
     line.showRecordText =
         engine.BiosVersion >= firstRecordVersion && engine.BiosVersion <= lastRecordVersion;
     if (line.showRecordText)
         line.recordText = identificationText();
-    line.boardText = format("%s - 0x%02x", std::string(boardNameOf(engine.imageBoardIndex)).c_str(),
-                            engine.devicePrepCode);
+    line.boardText =
+        format("%s - 0x%02x", boardNameOf(engine.imageBoardIndex), engine.devicePrepCode);
     line.versionText = format("0x%02x", engine.BiosVersion);
     return line;
 }
@@ -65,8 +66,12 @@ void reportMissingOrOversized(std::string_view text, RunOutcome outcome) {
 
 } // namespace
 
-RunOutcome lastRunOutcome() { return runOutcome; }
-void setRunOutcome(RunOutcome outcome) { runOutcome = outcome; }
+RunOutcome lastRunOutcome() {
+    return runOutcome;
+}
+void setRunOutcome(RunOutcome outcome) {
+    runOutcome = outcome;
+}
 
 void showVerdict(std::string_view text, Colour colour, bool success) {
     if (engine.udpHandler)
@@ -128,9 +133,13 @@ void reportFailure(std::int16_t code) {
     }
 }
 
-void reportNoImage() { reportMissingOrOversized(textNoImage, RunOutcome::noImage); }
+void reportNoImage() {
+    reportMissingOrOversized(textNoImage, RunOutcome::noImage);
+}
 
-void reportImageTooBig() { reportMissingOrOversized(textImageTooBig, RunOutcome::imageTooBig); }
+void reportImageTooBig() {
+    reportMissingOrOversized(textImageTooBig, RunOutcome::imageTooBig);
+}
 
 void showPortPanel(StatusBarControl& bar) {
     if (engine.portIndex < 0) {

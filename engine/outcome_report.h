@@ -21,19 +21,19 @@ inline constexpr std::int16_t resultBootloaderTooNew = -4;
 // of searchDevice and PrgMode (a headless run's exit status). Set by the reporting
 // below and by the search and the programming sequence.
 enum class RunOutcome {
-    none,           // nothing finished yet (or a search that found a device)
-    success,        // the image was written and confirmed
-    followUpDone,   // chain mode: an already written device got its follow-up
-    invalidPort,    // "Invalid Port Com"
-    noDevice,       // "Device not Found"
-    userAbort,      // " User Abort !! "
-    noResponse,     // " not Response "
-    checksumError,  // " CHK Error !! "
+    none,                   // nothing finished yet (or a search that found a device)
+    success,                // the image was written and confirmed
+    followUpDone,           // chain mode: an already written device got its follow-up
+    invalidPort,            // "Invalid Port Com"
+    noDevice,               // "Device not Found"
+    userAbort,              // " User Abort !! "
+    noResponse,             // " not Response "
+    checksumError,          // " CHK Error !! "
     incompatibleBootloader, // " Incompatible Bootloader !! "
-    unknownDevice,  // " Error !! " / "Unknow Device"
-    noImage,        // " No Hex inside !! "
-    imageTooBig,    // " Hex too Big !! "
-    unsuitableImage // "%s - Preparation %x"
+    unknownDevice,          // " Error !! " / "Unknow Device"
+    noImage,                // " No Hex inside !! "
+    imageTooBig,            // " Hex too Big !! "
+    unsuitableImage         // "%s - Preparation %x"
 };
 RunOutcome lastRunOutcome();
 void setRunOutcome(RunOutcome outcome);
@@ -60,9 +60,6 @@ void reportImageTooBig();
 
 // "COM%d" (portIndex + 1), or "-----" when no port is chosen, into panelPort of bar.
 void showPortPanel(StatusBarControl& bar);
-
-// The board's name, or the default board's name for an index outside 1..32.
-std::string_view boardNameOf(int boardIndex);
 
 // The writes that always go to the edition A window (nothing when it does not exist):
 // "Resend %d" into its status panel, repainted at once; hiding its verdict label.

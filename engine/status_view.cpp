@@ -8,7 +8,9 @@ namespace {
 // One slot per edition window, indexed by EditionWindow.
 std::array<StatusView*, 3> registeredViews{};
 
-std::size_t slotOf(EditionWindow edition) { return static_cast<std::size_t>(edition); }
+std::size_t slotOf(EditionWindow edition) {
+    return static_cast<std::size_t>(edition);
+}
 
 } // namespace
 
@@ -23,9 +25,13 @@ void unregisterStatusView(const StatusView& view) {
     }
 }
 
-void clearStatusViews() { registeredViews.fill(nullptr); }
+void clearStatusViews() {
+    registeredViews.fill(nullptr);
+}
 
-StatusView* statusViewOf(EditionWindow edition) { return registeredViews[slotOf(edition)]; }
+StatusView* statusViewOf(EditionWindow edition) {
+    return registeredViews[slotOf(edition)];
+}
 
 EditionWindow activeEdition() {
     if (statusViewOf(EditionWindow::C))
@@ -35,6 +41,8 @@ EditionWindow activeEdition() {
     return EditionWindow::A;
 }
 
-StatusView* activeStatusView() { return statusViewOf(activeEdition()); }
+StatusView* activeStatusView() {
+    return statusViewOf(activeEdition());
+}
 
 } // namespace kv

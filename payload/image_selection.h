@@ -47,7 +47,7 @@ std::int32_t selectImage(std::uint8_t deviceCode, std::uint8_t boardIndex, Memor
 // The pair at `offset` of the program bytes, descrambled with keyByte(0, enabled);
 // (0, 0) when offset is noIdentOffset or the bytes would lie past `length`.
 Identification identificationAt(const std::uint8_t* programBytes, std::int32_t length,
-                                 std::int32_t offset, std::uint8_t scrambleEnabled);
+                                std::int32_t offset, std::uint8_t scrambleEnabled);
 
 // Run after the device's geometry is set: a scrambled image (imagePlain 0) takes its
 // identification from its program bytes at identOffsetOf(deviceCode); a plain image

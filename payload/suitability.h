@@ -10,7 +10,6 @@ namespace kv {
 // identification (deviceIdentValid 0), is always suitable. Otherwise the boards must
 // match (an image for board 0x20 is also accepted on board 0x10) and the preparations
 // must be compatible.
-bool isImageSuitable(Identification image, Identification device,
-                     std::uint8_t deviceIdentValid);
+bool isImageSuitable(Identification image, Identification device, std::uint8_t deviceIdentValid);
 
 } // namespace kv

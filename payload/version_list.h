@@ -28,7 +28,7 @@ std::vector<VersionListEntry> versionListEntries(std::uint8_t scrambleEnabled);
 // "%s - %s[%s] - %s  %s[Code:%02x]": device, board, connector, preparation, "RES" mark
 // and the whole code byte. `position` (lines already listed) picks the fallback board
 // of an invalid board index: "TLB_R02"/"14PIN" for 0-5, "UNK"/"16PIN" from 6 on.
-std::string formatIdentLine(std::int32_t position, const char* deviceName,
-                            std::uint8_t boardIndex, std::uint8_t prepCode);
+std::string formatIdentLine(std::int32_t position, const char* deviceName, std::uint8_t boardIndex,
+                            std::uint8_t prepCode);
 
 } // namespace kv

@@ -20,6 +20,8 @@ ListedDevices::ListedDevices(DeviceSet devices)
     listedDevices = &devices_;
 }
 
-ListedDevices::~ListedDevices() { listedDevices = previous_; }
+ListedDevices::~ListedDevices() {
+    listedDevices = previous_;
+}
 
 } // namespace kv::platform

@@ -1,8 +1,180 @@
 #include "ui/edition_b_window.h"
 
+#include "app/edition.h"
+#include "app/edition_setup.h"
+#include "app/saved_settings.h"
 #include "app/udp_data_handler.h"
+#include "engine/device_search.h"
+#include "engine/engine_state.h"
+#include "engine/programming_sequence.h"
+#include "payload/payload_catalogue.h"
+#include "serial/port_driver.h"
+#include "ui/form_fonts.h"
+#include "ui/form_window.h"
+#include "ui/port_dialog.h"
 
-TForm5::TForm5(QWidget* parent) : QMainWindow(parent) {
-    kv::startUdpListenerIfRequested();
-    setObjectName("TForm5");
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <string>
+
+using kv::ui::FontStyle;
+using kv::ui::formFont;
+using kv::ui::fromLatin1;
+
+namespace {
+
+const kv::ui::FormFrame formFrame{QSize(630, 181), QPoint(274, 100), true};
+const QString formFontFamily = QStringLiteral("MS Sans Serif");
+// In chain mode ProgressBar1 makes room for ProgressBar2 and this gap.
+constexpr int chainBarGap = 5;
+
+template <typename Control> Control* named(Control* control, const char* name, QRect place) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(place);
+    return control;
 }
+
+QPushButton* bigButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = named(new QPushButton(caption, parent), name, QRect(175, 25, 249, 65));
+    button->setFont(formFont(formFontFamily, -33, FontStyle::bold));
+    return button;
+}
+
+} // namespace
+
+TForm5::TForm5(std::string_view editionText, QWidget* parent) : QMainWindow(parent), runs_(*this) {
+    setObjectName("TForm5");
+    buildControls();
+    kv::registerStatusView(kv::EditionWindow::B, *this);
+    setUp(editionText);
+}
+
+TForm5::~TForm5() { kv::unregisterStatusView(*this); }
+
+void TForm5::buildControls() {
+    QWidget* client = kv::ui::buildClientArea(*this, formFrame);
+    setFont(formFont(formFontFamily, -11));
+    setWindowTitle(QStringLiteral("Upgrade"));
+
+    Panel1 = named(new kv::ui::FormPanel(client), "Panel1", QRect(8, 8, 614, 113));
+    Button1 = bigButton(QStringLiteral("START"), "Button1", Panel1);
+    Button2 = bigButton(QStringLiteral("STOP"), "Button2", Panel1);
+    Button2->hide();
+    ProgressBar1 = named(new kv::ui::StateProgressBar(client), "ProgressBar1",
+                         QRect(5, 128, 617, 17));
+    ProgressBar1->setSmooth(true);
+    ProgressBar2 = named(new kv::ui::StateProgressBar(client), "ProgressBar2",
+                         QRect(464, 128, 158, 17));
+    ProgressBar2->setSmooth(true);
+    ProgressBar2->hide();
+    StatusBar1 = named(new kv::ui::PanelStatusBar({50, 220, 100, 140, 20}, client), "StatusBar1",
+                       QRect(0, 152, 630, 29));
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+    SerialPort1 = MainMenu1->addAction(QStringLiteral("Serial Port"));
+    SerialPort1->setObjectName("SerialPort1");
+    kv::ui::fixWindowSize(*this, formFrame);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(SerialPort1, &QAction::triggered, this, [this] { SerialPort1Click(); });
+}
+
+void TForm5::setUp(std::string_view editionText) {
+    kv::startUdpListenerIfRequested();
+    setWindowTitle(QStringLiteral("Upgrade 1.1") + QStringLiteral(" -   ") +
+                   fromLatin1(editionText) + QStringLiteral("   - ") +
+                   fromLatin1(kv::buildDate()));
+    QCoreApplication::setApplicationName(fromLatin1(editionText));
+    const std::string saved = kv::readSetting("com", kv::editionSelector(kv::Edition::B));
+    std::optional<std::int16_t> savedPort;
+    if (!saved.empty())
+        savedPort = kv::portIndexFromText(saved);
+    kv::setUpEditionB(editionText, savedPort, *StatusBar1);
+    if (kv::engine.chainMode) {
+        ProgressBar1->resize(ProgressBar1->width() - ProgressBar2->width() - chainBarGap,
+                             ProgressBar1->height());
+        ProgressBar2->show();
+    }
+}
+
+void TForm5::Button1Click() {
+    runs_.run([this] { runUpdates(); });
+}
+
+// Chain mode repeats search and programming while the programming sequence reports
+// images still to do; otherwise the first round returns 0.
+void TForm5::runUpdates() {
+    kv::engine.pendingImageCount = kv::countPendingImages();
+    ProgressBar2->setMinimum(0);
+    ProgressBar2->setMaximum(kv::engine.pendingImageCount + 1);
+    ProgressBar2->setPosition(0);
+    std::int8_t remaining = 0;
+    do {
+        remaining = 0;
+        if (kv::searchDevice(*ProgressBar1, *StatusBar1) == kv::searchFound) {
+            remaining = kv::PrgMode(*ProgressBar1, *StatusBar1);
+            ProgressBar2->setPosition(ProgressBar2->maximum() - remaining);
+        }
+    } while (remaining != 0);
+}
+
+void TForm5::Button2Click() {
+    leaveBusy();
+    kv::engine.abortRequested = 1;
+}
+
+void TForm5::SerialPort1Click() {
+    if (portDialog_)
+        portDialog_->show();
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+    if (runs_.postponeClose()) {
+        Button2Click();
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm5::FormClose() {
+    if (kv::engine.portIndex == kv::engine.openPortIndex)
+        kv::portClose(kv::engine.portIndex);
+    kv::writeSetting("com", kv::portIndexToText(kv::engine.portIndex),
+                     kv::editionSelector(kv::Edition::B));
+}
+
+void TForm5::showVerdict(std::string_view text, kv::Colour, bool) {
+    Button2->hide();
+    Button1->show();
+    Button1->setFocus();
+    StatusBar1->setPanelText(kv::engine.panelStatus, text);
+}
+
+void TForm5::showNote(std::string_view text, kv::Colour) {
+    StatusBar1->setPanelText(kv::engine.panelStatus, text);
+}
+
+void TForm5::showBiosLine(const kv::BiosLine&) {}
+
+void TForm5::markPlainImage(bool plain) {
+    Panel1->setColour(plain ? kv::colourSilver : kv::colourBtnFace);
+}
+
+void TForm5::enterBusy() {
+    StatusBar1->setPanelText(kv::engine.panelDevice, " ");
+    Button2->show();
+    Button1->hide();
+}
+
+void TForm5::leaveBusy() {
+    Button2->hide();
+    Button1->show();
+    Button1->setFocus();
+}
+
+// Edition B has no verdict label; the engine hides only edition A's.
+void TForm5::hideVerdict() {}

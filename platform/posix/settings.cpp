@@ -35,8 +35,8 @@ std::optional<KeyLocation> locateKey(std::string_view keyPath) {
         if (end == std::string_view::npos)
             end = keyPath.size();
         const std::string_view part = keyPath.substr(start, end - start);
-        if (part == "." || part == ".." || part.find_first_of(std::string_view("/\0", 2)) !=
-                                               std::string_view::npos)
+        if (part == "." || part == ".." ||
+            part.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
             return std::nullopt;
         if (!part.empty())
             parts.emplace_back(part);
@@ -52,7 +52,8 @@ std::optional<KeyLocation> locateKey(std::string_view keyPath) {
 }
 
 bool isValueName(std::string_view name) {
-    return !name.empty() && name.find_first_of(std::string_view("=\n\r\0", 4)) == std::string_view::npos;
+    return !name.empty() &&
+           name.find_first_of(std::string_view("=\n\r\0", 4)) == std::string_view::npos;
 }
 
 bool sameName(std::string_view a, std::string_view b) {

@@ -17,16 +17,24 @@ void RecordingProgress::setPosition(int value) {
     position = value;
     positions.push_back(value);
 }
-void RecordingProgress::setMaximum(int value) { maximum = value; }
-void RecordingProgress::setSmooth(bool value) { smooth = value; }
-void RecordingProgress::setState(ProgressState value) { state = value; }
+void RecordingProgress::setMaximum(int value) {
+    maximum = value;
+}
+void RecordingProgress::setSmooth(bool value) {
+    smooth = value;
+}
+void RecordingProgress::setState(ProgressState value) {
+    state = value;
+}
 
 void RecordingStatusBar::setPanelText(int panel, std::string_view text) {
     panels[panel] = std::string(text);
     writes.push_back(std::to_string(panel) + ":" + std::string(text));
 }
 
-void RecordingStatusBar::repaint() { ++repaints; }
+void RecordingStatusBar::repaint() {
+    ++repaints;
+}
 
 std::string RecordingStatusBar::text(int panel) const {
     const auto found = panels.find(panel);
@@ -43,9 +51,13 @@ std::vector<std::string> RecordingStatusBar::history(int panel) const {
     return texts;
 }
 
-RecordingView::RecordingView(EditionWindow edition) { registerStatusView(edition, *this); }
+RecordingView::RecordingView(EditionWindow edition) {
+    registerStatusView(edition, *this);
+}
 
-RecordingView::~RecordingView() { unregisterStatusView(*this); }
+RecordingView::~RecordingView() {
+    unregisterStatusView(*this);
+}
 
 void RecordingView::showVerdict(std::string_view text, Colour colour, bool success) {
     verdictText = std::string(text);

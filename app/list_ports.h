@@ -1,0 +1,11 @@
+#pragma once
+// "kestrovan --list-ports": the ports the port-choice dialog would list, without a
+// window, a display or the single-instance lock.
+
+namespace kv {
+
+// Prints each port on a line of its own, port name and friendly name separated by a
+// tab, on standard output; returns the exit code 0.
+int listPorts();
+
+} // namespace kv

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of kestrovan. Everything but the windowed program is decided here,
+// before any window system object exists.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+enum class ProgramMode { windowed, headless, listPorts, version, help };
+
+struct ProgramOptions {
+    ProgramMode mode = ProgramMode::windowed;
+    // COM number from --port (1 to 257).
+    std::optional<int> comNumber;
+    bool simulate = false;
+    // --sim-<name>[=value] options, passed on to the simulated device as --<name>[=value].
+    std::vector<std::string> simulatorArguments;
+};
+
+struct ParsedOptions {
+    std::optional<ProgramOptions> options;
+    // Why the command line was refused (usage error), when options is empty.
+    std::string error;
+};
+
+// The arguments after the program name. Arguments that are no option of ours (the
+// windowed program's "\P") are left to the windowed program.
+ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments);
+
+// "COM<n>" with n from 1 to 257, in any letter case; nothing otherwise.
+std::optional<int> parseComName(const std::string& text);
+
+std::string usageText();
+
+} // namespace kv

@@ -1,0 +1,73 @@
+#include "app/simulated_port.h"
+
+#include "engine/engine_state.h"
+#include "payload/image_selection.h"
+#include "sim/devsim_options.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace kv {
+namespace {
+
+// A dsPIC33FJ64 device: the build's sample image for that column suits it.
+constexpr std::uint8_t defaultDeviceCode = 0xFC;
+constexpr std::uint8_t defaultBiosVersion = 9;
+
+// The identity the build's default image for defaultDeviceCode was made for, so the
+// update succeeds unless the user's options say otherwise.
+sim::Identity suitedIdentity() {
+    sim::Identity identity;
+    identity.deviceCode = defaultDeviceCode;
+    identity.biosVersion = defaultBiosVersion;
+    MemoryImage image;
+    selectImage(defaultDeviceCode, 0, image);
+    const Identification wanted =
+        readImageIdentification(image, defaultDeviceCode, engine.scrambleEnabled);
+    identity.boardIndex = wanted.boardIndex;
+    identity.prepCode = wanted.prepCode;
+    return identity;
+}
+
+} // namespace
+
+SimulatedPort::~SimulatedPort() {
+    device_.reset();
+    if (!mapDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(mapDir_, ignored);
+    }
+}
+
+bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
+    sim::DevsimOptions options;
+    options.config.script = {suitedIdentity()};
+    std::string why;
+    const auto status = sim::parseDevsimOptions(simulatorArguments, options, why);
+    if (status != sim::ParseStatus::Ok) {
+        error_ = status == sim::ParseStatus::Help ? "--sim-help is not available here; see kestrovan-devsim --help"
+                                                  : "simulator option refused: " + why;
+        usageError_ = true;
+        return false;
+    }
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrovan-simulate-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error_ = "cannot create a private port map for the simulated device";
+        return false;
+    }
+    mapDir_ = pattern;
+    // The private map is this process's only port map, so nothing the user linked can
+    // be shadowed or touched.
+    setenv("KESTROVAN_PORTS_DIR", mapDir_.c_str(), 1);
+
+    comNumber_ = options.comNumber != 0 ? options.comNumber : sim::firstFreeComNumber(mapDir_);
+    device_ = std::make_unique<sim::SimulatedDevice>(options.config);
+    if (device_->start(comNumber_) != sim::StartResult::Ok) {
+        error_ = "cannot start the simulated device";
+        return false;
+    }
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,80 @@
+// kestrovan-devsim: a simulated bootloader device for trying the updater without hardware.
+#include "platform/port_map.h"
+#include "sim/devsim_options.h"
+#include "sim/simulated_device.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+const char* startFailureText(kv::sim::StartResult result) {
+    switch (result) {
+    case kv::sim::StartResult::BadConfig:
+        return "the identities do not fit together";
+    case kv::sim::StartResult::ComInUse:
+        return "that COM name is already in the port map";
+    case kv::sim::StartResult::NoPseudoTerminal:
+        return "no pseudo-terminal available";
+    case kv::sim::StartResult::LinkFailed:
+        return "cannot write the port map link";
+    default:
+        return "cannot start";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kv::sim::DevsimOptions options;
+    std::string error;
+    switch (kv::sim::parseDevsimOptions({argv + 1, argv + argc}, options, error)) {
+    case kv::sim::ParseStatus::Help:
+        std::cout << kv::sim::devsimUsage();
+        return exitOk;
+    case kv::sim::ParseStatus::Error:
+        std::cerr << "kestrovan-devsim: " << error << "\nTry kestrovan-devsim --help\n";
+        return exitUsage;
+    case kv::sim::ParseStatus::Ok:
+        break;
+    }
+    const int com = options.comNumber > 0 ? options.comNumber
+                                          : kv::sim::firstFreeComNumber(kv::platform::portMapDir());
+
+    // Blocked before the device's thread exists, so only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    kv::sim::SimulatedDevice device(options.config);
+    const auto result = device.start(com);
+    if (result != kv::sim::StartResult::Ok) {
+        std::cerr << "kestrovan-devsim: COM" << com << ": " << startFailureText(result) << "\n";
+        return exitFailure;
+    }
+    std::cout << "COM" << com << " " << device.devicePath() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    device.stop();
+
+    for (const auto& violation : device.safetyRecord())
+        std::cerr << "kestrovan-devsim: " << kv::sim::describe(violation) << "\n";
+    if (!options.dumpPath.empty()) {
+        std::ofstream dump(options.dumpPath);
+        dump << device.intelHex();
+        if (!dump) {
+            std::cerr << "kestrovan-devsim: cannot write " << options.dumpPath << "\n";
+            return exitFailure;
+        }
+    }
+    return exitOk;
+}

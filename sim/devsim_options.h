@@ -1,0 +1,30 @@
+#pragma once
+// The command line of kestrovan-devsim: every SimConfig setting as an option.
+#include "sim/sim_config.h"
+
+#include <string>
+#include <vector>
+
+namespace kv::sim {
+
+struct DevsimOptions {
+    SimConfig config;
+    int comNumber = 0; // 0: the first COM number from 200 up with no port map entry
+    std::string dumpPath;
+};
+
+enum class ParseStatus { Ok, Help, Error };
+
+// Options as given after the program name, applied over what options holds (the tool
+// starts from DevsimOptions{}; kestrovan --simulate from a device its image suits). On
+// Error, error names the offending option.
+ParseStatus parseDevsimOptions(const std::vector<std::string>& args, DevsimOptions& options,
+                               std::string& error);
+
+// The --help text: every option with its default.
+std::string devsimUsage();
+
+// The first n >= from for which mapDir holds no COM<n> entry.
+int firstFreeComNumber(const std::string& mapDir, int from = 200);
+
+} // namespace kv::sim

@@ -1,0 +1,188 @@
+#include "app/saved_settings.h"
+#include "payload/image_selection.h"
+#include "payload/key_rule.h"
+#include "payload/payload_catalogue.h"
+#include "payload/program_scrambling.h"
+#include "sim/simulated_device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t sampleDeviceCode = 0xFC;
+constexpr int sampleColumn = 6;
+
+// The identity the build's column-6 sample image was made for.
+sim::Identity suitedIdentity() {
+    buildPayloadCatalogue();
+    MemoryImage image;
+    selectImage(sampleDeviceCode, 0, image);
+    const Identification wanted = readImageIdentification(image, sampleDeviceCode, 1);
+    sim::Identity identity;
+    identity.deviceCode = sampleDeviceCode;
+    identity.biosVersion = 9;
+    identity.boardIndex = wanted.boardIndex;
+    identity.prepCode = wanted.prepCode;
+    return identity;
+}
+
+// The sample image as the device must hold it: descrambled with the key of the frame
+// that carries each byte.
+std::vector<std::uint8_t> plainSampleImage() {
+    buildPayloadCatalogue();
+    const PayloadImage& slot = payloadCatalogue[0][sampleColumn];
+    const BlockGeometry geometry = blockGeometryOfColumn(sampleColumn);
+    std::vector<std::uint8_t> plain(slot.programBytes, slot.programBytes + slot.programLength);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const auto blockStart = static_cast<std::int32_t>(i) / geometry.blockSize * geometry.blockSize;
+        plain[i] ^= keyByte(blockStart / geometry.bytesPerAddress, 1);
+    }
+    return plain;
+}
+
+class HeadlessProcessTest : public ::testing::Test {
+  protected:
+    std::map<std::string, std::string> environment() const {
+        return {{"KESTROVAN_PORTS_DIR", ports.path()},
+                {"KESTROVAN_SETTINGS_DIR", settings.path()},
+                {"KESTROVAN_RUNTIME_DIR", runtime.path()},
+                {"DISPLAY", ""},
+                {"WAYLAND_DISPLAY", ""}};
+    }
+
+    std::unique_ptr<sim::SimulatedDevice> startDevice(sim::SimConfig config, int comNumber) {
+        test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+        auto device = std::make_unique<sim::SimulatedDevice>(std::move(config));
+        EXPECT_EQ(device->start(comNumber), sim::StartResult::Ok);
+        return device;
+    }
+
+    test::ChildProcess updater(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> all = {"--headless"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return test::ChildProcess(KESTROVAN_PROGRAM, all, environment());
+    }
+
+    test::TempDir ports;
+    test::TempDir settings;
+    test::TempDir runtime;
+};
+
+void expectProgrammed(const sim::SimulatedDevice& device) {
+    EXPECT_TRUE(device.safetyRecord().empty());
+    const auto memory = device.programMemory();
+    const auto expected = plainSampleImage();
+    ASSERT_GE(memory.size(), expected.size());
+    // The first bytes carry the bootloader's jump instead of the image's.
+    constexpr std::size_t bootVectorBytes = 8;
+    EXPECT_TRUE(std::equal(expected.begin() + bootVectorBytes, expected.end(),
+                           memory.begin() + bootVectorBytes));
+}
+
+TEST_F(HeadlessProcessTest, ProgramsTheDeviceAndExitsZero) {
+    auto device = startDevice({.script = {suitedIdentity()}}, 5);
+    auto run = updater({"--port", "COM5"});
+    EXPECT_EQ(run.wait(60s), 0) << run.standardError();
+    const std::string out = run.standardOutput();
+    EXPECT_NE(out.find("Program OK\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\r'), std::string::npos) << "a log gets no control characters";
+    EXPECT_EQ(out.find('\033'), std::string::npos);
+    expectProgrammed(*device);
+}
+
+TEST_F(HeadlessProcessTest, UsesTheEditionsSavedPortWithoutWritingIt) {
+    auto device = startDevice({.script = {suitedIdentity()}}, 12);
+    test::ScopedEnv root("KESTROVAN_SETTINGS_DIR", settings.path());
+    constexpr int editionB = 1;
+    writeSetting("com", " +11", editionB);
+    auto run = updater({});
+    EXPECT_EQ(run.wait(60s), 0) << run.standardOutput();
+    expectProgrammed(*device);
+    EXPECT_EQ(readSetting("com", editionB), " +11");
+}
+
+TEST_F(HeadlessProcessTest, RejectedFrameEndsWithChecksumErrorAndExitOne) {
+    sim::SimConfig config{.script = {suitedIdentity()}};
+    config.faults.nak.push_back({sim::FrameKind::Write, 0x80, 5});
+    auto device = startDevice(config, 6);
+    auto run = updater({"--port", "COM6"});
+    EXPECT_EQ(run.wait(60s), 1);
+    EXPECT_NE(run.standardOutput().find("CHK Error !!\n"), std::string::npos) << run.standardOutput();
+    EXPECT_TRUE(device->safetyRecord().empty());
+}
+
+TEST_F(HeadlessProcessTest, UnusablePortSaysInvalidPortCom) {
+    auto run = updater({"--port", "COM77"});
+    EXPECT_EQ(run.wait(30s), 1);
+    EXPECT_NE(run.standardOutput().find("Invalid Port Com"), std::string::npos) << run.standardOutput();
+}
+
+TEST_F(HeadlessProcessTest, SilentPortEndsWithDeviceNotFound) {
+    sim::Identity deaf = suitedIdentity();
+    deaf.pollBytes = {};
+    auto device = startDevice({.script = {deaf}}, 8);
+    auto run = updater({"--port", "COM8"});
+    EXPECT_EQ(run.wait(60s), 1);
+    EXPECT_NE(run.standardOutput().find("Device not Found"), std::string::npos) << run.standardOutput();
+}
+
+TEST_F(HeadlessProcessTest, InterruptDuringTheTransferStopsTheRun) {
+    sim::SimConfig config{.script = {suitedIdentity()}};
+    config.timing.flashWriteDelay = 20ms;
+    auto device = startDevice(config, 9);
+    auto run = updater({"--port", "COM9"});
+    ASSERT_TRUE(device->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 30s));
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(10s), 1);
+    EXPECT_NE(run.standardOutput().find("User Abort !!\n"), std::string::npos) << run.standardOutput();
+}
+
+TEST_F(HeadlessProcessTest, TwoProcessesUpdateTwoDevicesAtOnce) {
+    auto first = startDevice({.script = {suitedIdentity()}}, 10);
+    auto second = startDevice({.script = {suitedIdentity()}}, 11);
+    auto runFirst = updater({"--port", "COM10"});
+    auto runSecond = updater({"--port", "COM11"});
+    EXPECT_EQ(runFirst.wait(90s), 0) << runFirst.standardOutput();
+    EXPECT_EQ(runSecond.wait(90s), 0) << runSecond.standardOutput();
+    expectProgrammed(*first);
+    expectProgrammed(*second);
+}
+
+TEST_F(HeadlessProcessTest, SimulatedDeviceIsProgrammedOnItsOwn) {
+    auto run = updater({"--simulate"});
+    EXPECT_EQ(run.wait(60s), 0) << run.standardError();
+    EXPECT_NE(run.standardOutput().find("Program OK\n"), std::string::npos) << run.standardOutput();
+}
+
+TEST_F(HeadlessProcessTest, SimulatedFailingDeviceFails) {
+    auto run = updater({"--simulate", "--sim-device=0x99"});
+    EXPECT_EQ(run.wait(60s), 1) << run.standardError();
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+};
+
+class HeadlessUsageTest : public HeadlessProcessTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(HeadlessUsageTest, BadUsageExitsTwoWithAMessage) {
+    auto run = updater(GetParam().arguments);
+    EXPECT_EQ(run.wait(30s), 2);
+    EXPECT_FALSE(run.standardError().empty());
+    EXPECT_TRUE(run.standardOutput().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, HeadlessUsageTest,
+                         ::testing::Values(UsageCase{{"--port", "COM300"}}, UsageCase{{"--port", "LPT1"}},
+                                           UsageCase{{"--bogus"}}, UsageCase{{"--simulate", "--port", "COM1"}},
+                                           UsageCase{{"--simulate", "--sim-bogus"}}));
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,64 @@
+#include "app/program_options.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+struct OptionsCase {
+    std::vector<std::string> arguments;
+    bool accepted;
+    ProgramMode mode;
+    std::optional<int> comNumber;
+};
+
+class ProgramOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ProgramOptionsTest, AcceptsOrRefuses) {
+    const auto& c = GetParam();
+    const auto parsed = parseProgramOptions(c.arguments);
+    ASSERT_EQ(parsed.options.has_value(), c.accepted) << parsed.error;
+    if (!c.accepted) {
+        EXPECT_FALSE(parsed.error.empty());
+        return;
+    }
+    EXPECT_EQ(parsed.options->mode, c.mode);
+    EXPECT_EQ(parsed.options->comNumber, c.comNumber);
+}
+
+using M = ProgramMode;
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ProgramOptionsTest,
+    ::testing::Values(OptionsCase{{}, true, M::windowed, {}},
+                      OptionsCase{{"\\P"}, true, M::windowed, {}},
+                      OptionsCase{{"anything", "else"}, true, M::windowed, {}},
+                      OptionsCase{{"--headless"}, true, M::headless, {}},
+                      OptionsCase{{"--headless", "--port", "COM1"}, true, M::headless, 1},
+                      OptionsCase{{"--headless", "--port=com257"}, true, M::headless, 257},
+                      OptionsCase{{"--port", "COM3", "--headless"}, true, M::headless, 3},
+                      OptionsCase{{"--headless", "--port", "COM258"}, false, M::headless, {}},
+                      OptionsCase{{"--headless", "--port", "COM0"}, false, M::headless, {}},
+                      OptionsCase{{"--headless", "--port", "COM05"}, false, M::headless, {}},
+                      OptionsCase{{"--headless", "--port", "/dev/ttyS0"}, false, M::headless, {}},
+                      OptionsCase{{"--headless", "--port"}, false, M::headless, {}},
+                      OptionsCase{{"--headless", "--simulate", "--port", "COM2"}, false, M::headless, {}},
+                      OptionsCase{{"--headless", "--sim-code=0x42"}, false, M::headless, {}},
+                      OptionsCase{{"--port", "COM2"}, false, M::windowed, {}},
+                      OptionsCase{{"--headless", "extra"}, false, M::headless, {}},
+                      OptionsCase{{"--frobnicate"}, false, M::windowed, {}},
+                      OptionsCase{{"--version"}, true, M::version, {}},
+                      OptionsCase{{"--help"}, true, M::help, {}},
+                      OptionsCase{{"--list-ports"}, true, M::listPorts, {}},
+                      OptionsCase{{"--list-ports", "--headless"}, false, M::listPorts, {}}));
+
+TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
+    const auto parsed =
+        parseProgramOptions({"--headless", "--simulate", "--sim-code=0x42", "--sim-nak-write=0x40:5"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_TRUE(parsed.options->simulate);
+    EXPECT_EQ(parsed.options->simulatorArguments,
+              (std::vector<std::string>{"--code=0x42", "--nak-write=0x40:5"}));
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,125 @@
+#include "ui/form_colours.h"
+#include "ui/form_fonts.h"
+#include "ui/panel_status_bar.h"
+#include "ui/state_progress_bar.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <gtest/gtest.h>
+
+namespace kv::ui {
+namespace {
+
+TEST(FormColours, EngineValuesAreBlueGreenRed) {
+    struct Case {
+        Colour colour;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {colourRed, QColor(255, 0, 0)},      {colourGreen, QColor(0, 128, 0)},
+        {colourBlack, QColor(0, 0, 0)},      {colourWhite, QColor(255, 255, 255)},
+        {colourSilver, QColor(192, 192, 192)}, {0x00123456, QColor(0x56, 0x34, 0x12)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qtColour(c.colour), c.expected) << std::hex << c.colour;
+}
+
+TEST(FormColours, ButtonFaceIsThePalettesButtonColour) {
+    EXPECT_EQ(qtColour(colourBtnFace), QGuiApplication::palette().color(QPalette::Button));
+}
+
+TEST(FormFonts, NegativeHeightIsTheCharacterHeightAndPositiveTheCellHeight) {
+    const QFont character = formFont("Tahoma", -11, FontStyle::bold);
+    EXPECT_EQ(character.pixelSize(), 11);
+    EXPECT_TRUE(character.bold());
+    EXPECT_EQ(character.family(), "Tahoma");
+
+    for (int cell : {25, 32}) {
+        const QFont font = formFont("Tahoma", cell, FontStyle::italic);
+        EXPECT_NEAR(QFontMetrics(font).height(), cell, 1) << cell;
+        EXPECT_LT(font.pixelSize(), cell) << "the cell includes the leading";
+        EXPECT_TRUE(font.italic());
+        EXPECT_FALSE(font.bold());
+    }
+}
+
+TEST(PanelStatusBar, PanelsAreSetByIndexAndOtherIndexesIgnored) {
+    PanelStatusBar bar({50, 130, 100, 50}, nullptr);
+    bar.setPanelText(1, "Search Device");
+    bar.setPanelText(3, "Loaded 5 bytes");
+    bar.setPanelText(4, "nowhere");
+    bar.setPanelText(-1, "nowhere");
+    EXPECT_EQ(bar.panelCount(), 4);
+    EXPECT_EQ(bar.panelText(1), "Search Device");
+    EXPECT_EQ(bar.panelText(3), "Loaded 5 bytes");
+    EXPECT_EQ(bar.panelText(0), "");
+    EXPECT_EQ(bar.panelWidth(1), 130);
+
+    bar.setPanelText(1, "\xE9t\xE9");
+    EXPECT_EQ(bar.panelText(1), QString::fromUtf8("\xC3\xA9t\xC3\xA9")) << "8-bit text";
+}
+
+// The fill colour in the middle of the part of the bar a position covers.
+QColor fillAt(StateProgressBar& bar, double fraction) {
+    const QImage picture = bar.grab().toImage();
+    return picture.pixelColor(static_cast<int>(picture.width() * fraction), picture.height() / 2);
+}
+
+TEST(StateProgressBar, StatesAreDrawnGreenYellowAndRed) {
+    StateProgressBar bar(nullptr);
+    bar.resize(200, 16);
+    bar.setSmooth(true);
+    bar.setPosition(100);
+    struct Case {
+        ProgressState state;
+        bool red, green, blue;
+    };
+    const Case cases[] = {{ProgressState::normal, false, true, false},
+                          {ProgressState::paused, true, true, false},
+                          {ProgressState::error, true, false, false}};
+    for (const Case& c : cases) {
+        bar.setState(c.state);
+        const QColor fill = fillAt(bar, 0.5);
+        EXPECT_EQ(fill.red() > 128, c.red) << static_cast<int>(c.state);
+        EXPECT_EQ(fill.green() > 128, c.green) << static_cast<int>(c.state);
+        EXPECT_EQ(fill.blue() > 128, c.blue) << static_cast<int>(c.state);
+    }
+}
+
+TEST(StateProgressBar, PositionStaysWithinTheRangeAndFillsItsShare) {
+    StateProgressBar bar(nullptr);
+    bar.resize(200, 16);
+    bar.setSmooth(true);
+    bar.setMaximum(3);
+    bar.setPosition(5);
+    EXPECT_EQ(bar.position(), 3);
+    bar.setPosition(-2);
+    EXPECT_EQ(bar.position(), 0);
+    bar.setPosition(1);
+    EXPECT_EQ(fillAt(bar, 0.2), fillAt(bar, 0.1)) << "a third is filled";
+    EXPECT_NE(fillAt(bar, 0.6), fillAt(bar, 0.1)) << "the rest is empty";
+    bar.setMaximum(0);
+    EXPECT_EQ(bar.position(), 0);
+}
+
+TEST(StateProgressBar, WithoutSmoothTheBarIsARowOfBlocks) {
+    StateProgressBar bar(nullptr);
+    bar.resize(200, 16);
+    bar.setPosition(100);
+    const QImage picture = bar.grab().toImage();
+    int changes = 0;
+    for (int x = 3; x + 1 < picture.width() - 3; ++x) {
+        if (picture.pixelColor(x, 8) != picture.pixelColor(x + 1, 8))
+            ++changes;
+    }
+    EXPECT_GT(changes, 20);
+    bar.setSmooth(true);
+    const QImage smooth = bar.grab().toImage();
+    EXPECT_EQ(smooth.pixelColor(20, 8), smooth.pixelColor(100, 8));
+    EXPECT_EQ(smooth.pixelColor(101, 8), smooth.pixelColor(150, 8));
+}
+
+} // namespace
+} // namespace kv::ui

@@ -1,0 +1,26 @@
+#pragma once
+// What every edition main window shares in building itself from its form: the client
+// area of the designed size with the menu bar above it, a fixed single border, the
+// designed place, and the 8-bit texts of the engine turned into Qt text.
+#include <QMainWindow>
+#include <QString>
+#include <string_view>
+
+namespace kv::ui {
+
+struct FormFrame {
+    QSize clientSize;
+    QPoint place;
+    bool maximiseButton = false;
+};
+
+// Makes the window's client area (its central widget) and the window flags.
+QWidget* buildClientArea(QMainWindow& window, const FormFrame& frame);
+
+// Fixes the window's size to the client area plus the menu bar; call once the menu bar
+// has its items.
+void fixWindowSize(QMainWindow& window, const FormFrame& frame);
+
+QString fromLatin1(std::string_view text);
+
+} // namespace kv::ui
