@@ -6,7 +6,11 @@
 #include "platform/sleep.h"
 #include "serial/port_driver.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace kv {
 namespace {
@@ -109,7 +113,51 @@ void takeRecordByte(std::uint8_t b) {
     }
 }
 
+WaitMode initialWaitMode() {
+    const char* chosen = std::getenv("KESTROVAN_WAIT");
+    return chosen && std::string_view(chosen) == "sleep" ? WaitMode::sleeping : WaitMode::waking;
+}
+
+WaitMode currentWaitMode = initialWaitMode();
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr std::int64_t nsPerMs = 1'000'000;
+
 } // namespace
+
+WaitMode waitMode() { return currentWaitMode; }
+
+void setWaitMode(WaitMode mode) { currentWaitMode = mode; }
+
+ReadingWait::ReadingWait(int totalMs)
+    : roundsLeft_(totalMs / waitStepMs),
+      deadlineNs_(nowNs() + static_cast<std::int64_t>(roundsLeft_) * waitStepMs * nsPerMs) {}
+
+bool ReadingWait::nextRound() {
+    PortSlot* slot = openSlot(engine.portIndex);
+    if (currentWaitMode == WaitMode::sleeping || !slot) {
+        if (roundsLeft_ <= 0)
+            return false;
+        --roundsLeft_;
+        pumpDelay(waitStepMs);
+        return true;
+    }
+    const std::int64_t leftNs = deadlineNs_ - nowNs();
+    if (leftNs <= 0)
+        return false;
+    const int stepMs = static_cast<int>(std::min<std::int64_t>(waitStepMs, (leftNs + nsPerMs - 1) / nsPerMs));
+    // A device that is gone makes the port ready at once, every time: sleep the step
+    // instead of spinning through the rest of the wait.
+    if (platform::commWaitReadable(slot->handle, stepMs) == platform::WaitResult::hangUp)
+        platform::sleepMs(stepMs);
+    platform::processPendingMessages();
+    return true;
+}
 
 void pumpDelay(int ms) {
     while (ms > 0) {
@@ -150,9 +198,8 @@ std::int16_t parseReceived() {
 }
 
 std::int16_t waitReply(int ms) {
-    const int rounds = ms / waitStepMs;
-    for (engine.waitRound = 0; engine.waitRound < rounds; ++engine.waitRound) {
-        pumpDelay(waitStepMs);
+    ReadingWait wait(ms);
+    for (engine.waitRound = 0; wait.nextRound(); ++engine.waitRound) {
         parseReceived();
         if (engine.abortRequested) {
             engine.abortRequested = 0;

@@ -15,6 +15,28 @@ inline constexpr std::int16_t replyNone = 0;
 // after each step.
 void pumpDelay(int ms);
 
+// How a wait that reads the port spends its rounds: waking ends a round as soon as input
+// arrives (at most 5 ms, the length of the whole wait fixed on a monotonic clock);
+// sleeping sleeps 5 ms per round as the original updater does. Waking is the default;
+// KESTROVAN_WAIT=sleep in the environment selects sleeping, so the two can be measured
+// side by side.
+enum class WaitMode { waking, sleeping };
+WaitMode waitMode();
+void setWaitMode(WaitMode mode);
+
+// The rounds of one wait that reads the port, totalMs long. Each nextRound() waits (for
+// input or 5 ms), then lets the window handle its messages; false once the wait's time
+// is used up. With no port open it sleeps 5 ms per round, like pumpDelay.
+class ReadingWait {
+  public:
+    explicit ReadingWait(int totalMs);
+    bool nextRound();
+
+  private:
+    int roundsLeft_;
+    std::int64_t deadlineNs_;
+};
+
 // One read from the port of portIndex, fed byte by byte to the parser; the count read.
 std::int16_t parseReceived();
 

@@ -40,8 +40,10 @@ long commRead(CommHandle handle, void* buffer, std::size_t size);
 bool commWrite(CommHandle handle, const void* data, std::size_t size);
 // Returns when the written bytes have left the port.
 bool commDrain(CommHandle handle);
-// True when input is waiting or the device reported a condition, within timeoutMs.
-bool commWaitReadable(CommHandle handle, int timeoutMs);
+enum class WaitResult { input, timeout, hangUp };
+// Waits up to timeoutMs for input. hangUp when the device reports that it is gone
+// (further waits would return at once).
+WaitResult commWaitReadable(CommHandle handle, int timeoutMs);
 
 // Modem lines; a device without them (a pseudo-terminal) ignores the call.
 void commSetRts(CommHandle handle, bool on);

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -48,6 +51,39 @@ tcflag_t sizeFlag(std::uint8_t byteSize) {
     }
 }
 
+// USB serial adapters hold received bytes back for their latency timer (16 ms on FTDI
+// chips) unless the driver is asked for low latency. The original flags are put back
+// at close; a driver without the setting (a pseudo-terminal) is left as it is.
+std::mutex lowLatencyLock;
+std::map<CommHandle, int> flagsBeforeLowLatency;
+
+void enableLowLatency(CommHandle handle) {
+    serial_struct serial{};
+    if (ioctl(handle, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY))
+        return;
+    const int original = serial.flags;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    if (ioctl(handle, TIOCSSERIAL, &serial) != 0)
+        return;
+    const std::lock_guard lock(lowLatencyLock);
+    flagsBeforeLowLatency[handle] = original;
+}
+
+void restoreLatency(CommHandle handle) {
+    std::unique_lock lock(lowLatencyLock);
+    const auto saved = flagsBeforeLowLatency.find(handle);
+    if (saved == flagsBeforeLowLatency.end())
+        return;
+    const int original = saved->second;
+    flagsBeforeLowLatency.erase(saved);
+    lock.unlock();
+    serial_struct serial{};
+    if (ioctl(handle, TIOCGSERIAL, &serial) == 0) {
+        serial.flags = original;
+        ioctl(handle, TIOCSSERIAL, &serial);
+    }
+}
+
 void setModemLine(CommHandle handle, int line, bool on) {
     // A pseudo-terminal has no modem lines; the failure means nothing there.
     ioctl(handle, on ? TIOCMBIS : TIOCMBIC, &line);
@@ -79,12 +115,15 @@ CommHandle commOpen(int comNumber) {
         ::close(fd);
         return invalidCommHandle;
     }
+    enableLowLatency(fd);
     return fd;
 }
 
 void commClose(CommHandle handle) {
-    if (handle != invalidCommHandle)
-        ::close(handle);
+    if (handle == invalidCommHandle)
+        return;
+    restoreLatency(handle);
+    ::close(handle);
 }
 
 bool commGetLine(CommHandle handle, LineSettings& settings) {
@@ -173,9 +212,13 @@ bool commDrain(CommHandle handle) {
     return true;
 }
 
-bool commWaitReadable(CommHandle handle, int timeoutMs) {
+WaitResult commWaitReadable(CommHandle handle, int timeoutMs) {
     pollfd pfd{handle, POLLIN, 0};
-    return poll(&pfd, 1, timeoutMs) > 0;
+    if (poll(&pfd, 1, timeoutMs) <= 0)
+        return WaitResult::timeout;
+    if (pfd.revents & POLLIN)
+        return WaitResult::input;
+    return WaitResult::hangUp;
 }
 
 void commSetRts(CommHandle handle, bool on) { setModemLine(handle, TIOCM_RTS, on); }

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -189,9 +193,92 @@ TEST_F(ReceivePortTest, StopWinsOverAReplyInTheSameRound) {
     EXPECT_EQ(engine.ackSeen, 1);
 }
 
-TEST_F(ReceivePortTest, QuietLineRunsOutAllRounds) {
+TEST_F(ReceivePortTest, SleepingWaitRunsOutExactlyItsRounds) {
+    setWaitMode(WaitMode::sleeping);
     EXPECT_EQ(waitReply(100), replyNone);
     EXPECT_EQ(engine.waitRound, 20);
+    setWaitMode(WaitMode::waking);
+}
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds timeOf(const std::function<void()>& action) {
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+class WaitModeTest : public ReceivePortTest, public ::testing::WithParamInterface<WaitMode> {
+  protected:
+    void SetUp() override {
+        ReceivePortTest::SetUp();
+        setWaitMode(GetParam());
+    }
+    void TearDown() override {
+        setWaitMode(WaitMode::waking);
+        ReceivePortTest::TearDown();
+    }
+};
+
+TEST_P(WaitModeTest, ReplyWaitingIsTakenInTheFirstRound) {
+    pty.write({'K'});
+    EXPECT_EQ(waitReply(2000), replyAck);
+    EXPECT_EQ(engine.waitRound, 0);
+}
+
+TEST_P(WaitModeTest, TimeOutsKeepTheirFullLength) {
+    for (const int ms : {100, 2000}) {
+        const auto took = timeOf([&] { EXPECT_EQ(waitReply(ms), replyNone); });
+        EXPECT_GE(took.count(), ms);
+    }
+}
+
+TEST_P(WaitModeTest, TricklingBytesDoNotShortenTheWait) {
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            pty.write({0x30});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto took = timeOf([] { EXPECT_EQ(waitReply(100), replyNone); });
+    done = true;
+    trickle.join();
+    EXPECT_GE(took.count(), 100);
+}
+
+TEST_P(WaitModeTest, PausesKeepTheirLengthWithInputWaiting) {
+    pty.write({'K'});
+    const auto took = timeOf([] { pumpDelay(100); });
+    EXPECT_GE(took.count(), 100);
+    EXPECT_EQ(engine.ackSeen, 0);
+}
+
+TEST_P(WaitModeTest, WindowHandlesItsMessagesInEveryRound) {
+    static int pumped = 0;
+    pumped = 0;
+    platform::setPendingMessagesHook([] { ++pumped; });
+    pty.write({'N'});
+    EXPECT_EQ(waitReply(100), replyNak);
+    EXPECT_EQ(pumped, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, WaitModeTest,
+                         ::testing::Values(WaitMode::waking, WaitMode::sleeping),
+                         [](const ::testing::TestParamInfo<WaitMode>& c) {
+                             return c.param == WaitMode::waking ? "Waking" : "Sleeping";
+                         });
+
+TEST(WaitWithoutPort, StillSleepsItsRounds) {
+    resetEngineState();
+    engine.portIndex = 41;
+    static int pumped = 0;
+    pumped = 0;
+    platform::setPendingMessagesHook([] { ++pumped; });
+    const auto took = timeOf([] { EXPECT_EQ(waitReply(100), replyNone); });
+    platform::setPendingMessagesHook(nullptr);
+    EXPECT_EQ(pumped, 20);
+    EXPECT_GE(took.count(), 100);
 }
 
 TEST_F(ReceivePortTest, WaitShorterThanOneStepReadsNothing) {

@@ -23,30 +23,32 @@ std::vector<std::uint8_t> WireClient::read(std::size_t count, std::chrono::milli
     std::vector<std::uint8_t> got;
     while (got.size() < count && Clock::now() < end) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-        if (!platform::commWaitReadable(handle_, static_cast<int>(left.count())))
+        const auto wait = platform::commWaitReadable(handle_, static_cast<int>(left.count()));
+        if (wait == platform::WaitResult::hangUp) {
+            hungUp_ = true;
+            break;
+        }
+        if (wait == platform::WaitResult::timeout)
             continue;
         std::uint8_t buffer[512];
         const long n =
             platform::commRead(handle_, buffer, std::min(sizeof buffer, count - got.size()));
-        // Readable with nothing to read: the device's end is gone.
-        if (n <= 0) {
-            hungUp_ = true;
-            break;
-        }
-        got.insert(got.end(), buffer, buffer + n);
+        if (n > 0)
+            got.insert(got.end(), buffer, buffer + n);
     }
     return got;
 }
 
 std::vector<std::uint8_t> WireClient::readSome(std::chrono::milliseconds deadline) {
     std::vector<std::uint8_t> got;
-    if (!platform::commWaitReadable(handle_, static_cast<int>(deadline.count())))
+    const auto wait = platform::commWaitReadable(handle_, static_cast<int>(deadline.count()));
+    if (wait == platform::WaitResult::hangUp)
+        hungUp_ = true;
+    if (wait != platform::WaitResult::input)
         return got;
     std::uint8_t buffer[512];
     const long n = platform::commRead(handle_, buffer, sizeof buffer);
-    if (n <= 0)
-        hungUp_ = true;
-    else
+    if (n > 0)
         got.assign(buffer, buffer + n);
     return got;
 }

@@ -12,6 +12,26 @@
 #include <QTimer>
 #include <thread>
 
+std::ostream& operator<<(std::ostream& out, const QString& text) {
+    return out << '"' << text.toStdString() << '"';
+}
+
+std::ostream& operator<<(std::ostream& out, const QColor& colour) {
+    return out << colour.name().toStdString();
+}
+
+std::ostream& operator<<(std::ostream& out, const QRect& rect) {
+    return out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
+
+std::ostream& operator<<(std::ostream& out, const QSize& size) {
+    return out << size.width() << 'x' << size.height();
+}
+
+std::ostream& operator<<(std::ostream& out, const QPoint& point) {
+    return out << point.x() << ',' << point.y();
+}
+
 namespace kv::test {
 namespace {
 

@@ -5,13 +5,23 @@
 #include "app/edition.h"
 #include "tests/support/temp_dir.h"
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
+
+// Readable failure messages for the Qt values the tests compare.
+std::ostream& operator<<(std::ostream& out, const QString& text);
+std::ostream& operator<<(std::ostream& out, const QColor& colour);
+std::ostream& operator<<(std::ostream& out, const QRect& rect);
+std::ostream& operator<<(std::ostream& out, const QSize& size);
+std::ostream& operator<<(std::ostream& out, const QPoint& point);
 
 namespace kv::test {
 

@@ -115,8 +115,9 @@ TEST_P(SavedPort, IsReadAtCreationAndWrittenAtClose) {
     window->close();
     EXPECT_EQ(savedSetting(c.edition), "-1");
     for (Edition other : {Edition::A, Edition::B, Edition::C}) {
-        if (other != c.edition)
+        if (other != c.edition) {
             EXPECT_EQ(savedSetting(other), "") << "editions keep their own value";
+        }
     }
 }
 
