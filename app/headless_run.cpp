@@ -2,6 +2,7 @@
 
 #include "app/console_status_view.h"
 #include "app/edition_setup.h"
+#include "app/port_failure_hint.h"
 #include "app/saved_settings.h"
 #include "app/simulated_port.h"
 #include "engine/device_search.h"
@@ -133,6 +134,12 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         succeeded = pressStart(view, edition);
     }
     view.endWithFinalText();
+    if (lastRunOutcome() == RunOutcome::invalidPort && engine.portIndex >= 0 &&
+        engine.portIndex < static_cast<int>(portSlotCount)) {
+        const std::string hint = portFailureHint(engine.portIndex + 1, portTable[engine.portIndex].lastOsError);
+        if (!hint.empty())
+            std::fprintf(stderr, "kestrovan: %s\n", hint.c_str());
+    }
 
     portClose(engine.portIndex);
     unregisterStatusView(view);

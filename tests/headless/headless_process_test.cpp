@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -118,10 +121,25 @@ TEST_F(HeadlessProcessTest, RejectedFrameEndsWithChecksumErrorAndExitOne) {
     EXPECT_TRUE(device->safetyRecord().empty());
 }
 
-TEST_F(HeadlessProcessTest, UnusablePortSaysInvalidPortCom) {
+TEST_F(HeadlessProcessTest, MissingPortSaysInvalidPortComAndWhy) {
     auto run = updater({"--port", "COM77"});
     EXPECT_EQ(run.wait(30s), 1);
     EXPECT_NE(run.standardOutput().find("Invalid Port Com"), std::string::npos) << run.standardOutput();
+    EXPECT_NE(run.standardError().find("COM77 (/dev/ttyACM12): missing"), std::string::npos) << run.standardError();
+}
+
+TEST_F(HeadlessProcessTest, PortHeldByAnotherProgramSaysBusy) {
+    auto device = startDevice({.script = {suitedIdentity()}}, 13);
+    const int holder = ::open(device->devicePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    auto run = updater({"--port", "COM13"});
+    EXPECT_EQ(run.wait(30s), 1);
+    ::close(holder);
+    EXPECT_NE(run.standardOutput().find("Invalid Port Com"), std::string::npos) << run.standardOutput();
+    EXPECT_NE(run.standardError().find("busy: another program holds the port"), std::string::npos)
+        << run.standardError();
+    EXPECT_TRUE(device->frameLog().empty());
 }
 
 TEST_F(HeadlessProcessTest, SilentPortEndsWithDeviceNotFound) {

@@ -33,8 +33,12 @@ std::vector<std::uint8_t> WireClient::read(std::size_t count, std::chrono::milli
         std::uint8_t buffer[512];
         const long n =
             platform::commRead(handle_, buffer, std::min(sizeof buffer, count - got.size()));
-        if (n > 0)
-            got.insert(got.end(), buffer, buffer + n);
+        // Readable with nothing to read: the device's end is gone.
+        if (n <= 0) {
+            hungUp_ = true;
+            break;
+        }
+        got.insert(got.end(), buffer, buffer + n);
     }
     return got;
 }
@@ -48,7 +52,9 @@ std::vector<std::uint8_t> WireClient::readSome(std::chrono::milliseconds deadlin
         return got;
     std::uint8_t buffer[512];
     const long n = platform::commRead(handle_, buffer, sizeof buffer);
-    if (n > 0)
+    if (n <= 0)
+        hungUp_ = true;
+    else
         got.assign(buffer, buffer + n);
     return got;
 }

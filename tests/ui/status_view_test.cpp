@@ -42,7 +42,7 @@ TEST_F(EditionAView, VerdictsAndNotesInLabel2) {
     EXPECT_EQ(window.Label2->fontColour(), white);
     EXPECT_FALSE(window.Button1->isHidden());
     EXPECT_TRUE(window.Button2->isHidden());
-    EXPECT_TRUE(window.Button1->hasFocus());
+    EXPECT_EQ(window.focusWidget(), window.Button1);
 
     window.hideVerdict();
     EXPECT_TRUE(window.Label2->isHidden());
@@ -87,14 +87,14 @@ TEST_F(EditionBView, EveryTextGoesToTheStatusPanelWhateverItsColour) {
 
     const QImage before = window.StatusBar1->grab().toImage();
     window.showVerdict(" CHK Error !! ", colourRed, false);
-    const QImage red = window.StatusBar1->grab().toImage();
+    const QImage redVerdict = window.StatusBar1->grab().toImage();
     window.showVerdict(" CHK Error !! ", colourGreen, true);
-    EXPECT_EQ(window.StatusBar1->grab().toImage(), red) << "the colour is not used";
-    EXPECT_NE(red, before);
+    EXPECT_EQ(window.StatusBar1->grab().toImage(), redVerdict) << "the colour is not used";
+    EXPECT_NE(redVerdict, before);
     EXPECT_EQ(window.StatusBar1->panelText(1), " CHK Error !! ");
     EXPECT_FALSE(window.Button1->isHidden());
     EXPECT_TRUE(window.Button2->isHidden());
-    EXPECT_TRUE(window.Button1->hasFocus());
+    EXPECT_EQ(window.focusWidget(), window.Button1);
 }
 
 TEST_F(EditionBView, PlainMarkTintsThePanelAndStopReturnsToIdleAtOnce) {
