@@ -58,11 +58,16 @@ DeviceServer::Clock::duration DeviceServer::wireTime(std::size_t bytes) const {
 
 void DeviceServer::run() {
     while (!stopRequested_) {
-        int timeoutMs = -1;
+        // Nanosecond time-outs: a reply held back for line timing goes out when its last
+        // byte would have arrived, not at the next whole millisecond.
+        timespec timeout{};
+        timespec* timeoutOrForever = nullptr;
         if (const auto deadline = nextDeadline()) {
-            const auto left = *deadline - Clock::now();
-            timeoutMs = static_cast<int>(std::max<std::int64_t>(
-                0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+            const auto left = std::max<std::int64_t>(
+                0, std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now()).count());
+            timeout.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+            timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
+            timeoutOrForever = &timeout;
         }
         pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {link_.masterFd(), POLLIN, 0}};
         const bool headDue =
@@ -70,7 +75,7 @@ void DeviceServer::run() {
         if (headDue)
             fds[1].events |= POLLOUT;
         const nfds_t count = link_.isOpen() ? 2 : 1;
-        if (poll(fds, count, timeoutMs) < 0 && errno != EINTR)
+        if (ppoll(fds, count, timeoutOrForever, nullptr) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {
             std::uint8_t drain[16];
@@ -124,6 +129,7 @@ void DeviceServer::receive(Clock::time_point now) {
     {
         std::lock_guard lock(shared_.mutex);
         replies = shared_.protocol.feed({buffer, static_cast<std::size_t>(n)});
+        shared_.status.bytesReceived += static_cast<std::size_t>(n);
         shared_.publish();
         if (!shared_.protocol.applicationRunning())
             nextChatter_.reset();
@@ -171,6 +177,10 @@ void DeviceServer::writeDue(Clock::time_point now) {
             const ssize_t put = write(link_.masterFd(), head.bytes.data(), head.bytes.size());
             if (put < 0)
                 return;
+            {
+                std::lock_guard lock(shared_.mutex);
+                shared_.status.bytesSent += static_cast<std::size_t>(put);
+            }
             head.bytes.erase(head.bytes.begin(), head.bytes.begin() + put);
             if (!head.bytes.empty())
                 return;

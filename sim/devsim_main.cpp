@@ -29,6 +29,32 @@ const char* startFailureText(kv::sim::StartResult result) {
     }
 }
 
+// One line of what crossed the line since the last such line, for benchmarks: the
+// frames that made the device write its flash and the bytes each side sent.
+struct LineCounters {
+    std::size_t flashWrites = 0;
+    std::size_t bytesReceived = 0;
+    std::size_t bytesSent = 0;
+};
+
+LineCounters countersOf(const kv::sim::SimulatedDevice& device) {
+    LineCounters counters;
+    for (const auto& frame : device.frameLog()) {
+        if (frame.kind == kv::sim::FrameKind::Write || frame.kind == kv::sim::FrameKind::Eeprom)
+            ++counters.flashWrites;
+    }
+    const auto status = device.status();
+    counters.bytesReceived = status.bytesReceived;
+    counters.bytesSent = status.bytesSent;
+    return counters;
+}
+
+void printStats(const LineCounters& now, const LineCounters& before) {
+    std::cout << "stats flash_writes=" << now.flashWrites - before.flashWrites
+              << " host_bytes=" << now.bytesReceived - before.bytesReceived
+              << " device_bytes=" << now.bytesSent - before.bytesSent << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +78,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     kv::sim::SimulatedDevice device(options.config);
@@ -62,8 +89,14 @@ int main(int argc, char** argv) {
     }
     std::cout << "COM" << com << " " << device.devicePath() << std::endl;
 
+    // SIGUSR1 prints the line counters since the previous SIGUSR1 and goes on serving.
+    LineCounters reported;
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1) {
+        const LineCounters now = countersOf(device);
+        printStats(now, reported);
+        reported = now;
+    }
     device.stop();
 
     for (const auto& violation : device.safetyRecord())

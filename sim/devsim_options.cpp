@@ -1,6 +1,7 @@
 #include "sim/devsim_options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -76,9 +77,18 @@ bool toCountFault(const std::string& text, FrameKind kind, std::vector<FrameFaul
 struct Option {
     const char* name;
     const char* argument; // nullptr: a flag
-    const char* help;     // ends with the default
+    std::string help;     // ends with the default
     std::function<bool(DevsimOptions&, const std::string&)> apply;
 };
+
+std::string buildKeyText() {
+    const auto key = buildKey();
+    if (!key)
+        return "none";
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", *key);
+    return text;
+}
 
 Identity& current(DevsimOptions& o) {
     return o.config.script.back();
@@ -158,7 +168,8 @@ const std::vector<Option>& optionTable() {
              current(o).deviceId = highest + 1;
              return true;
          }},
-        {"--key", "BYTE|none", "scrambling key K (default: this build's key)",
+        {"--key", "BYTE|none",
+         "scrambling key K (default " + buildKeyText() + ", this build's key)",
          [](DevsimOptions& o, const std::string& v) {
              if (v == "none") {
                  o.config.key.reset();
@@ -170,7 +181,8 @@ const std::vector<Option>& optionTable() {
              o.config.key = key;
              return true;
          }},
-        {"--phrase", "TEXT", "follow-up phrase, 15 characters (default: this build's phrase)",
+        {"--phrase", "TEXT",
+         "follow-up phrase, 15 characters (default \"" + buildFollowUpPhrase() + "\")",
          [](DevsimOptions& o, const std::string& v) {
              o.config.followUpPhrase = v;
              return v.size() == 15;
@@ -201,7 +213,10 @@ const std::vector<Option>& optionTable() {
          }},
         {"--garbage", "BYTES", "bytes sent before replies, e.g. 0x00,0x11 (default none)",
          [](DevsimOptions& o, const std::string& v) {
-             return toBytes(v, o.config.faults.garbage);
+             Faults& f = o.config.faults;
+             if (!f.garbageBeforePollReplies && !f.garbageBeforeFrameReplies)
+                 f.garbageBeforePollReplies = f.garbageBeforeFrameReplies = true;
+             return toBytes(v, f.garbage);
          }},
         {"--garbage-on", "WHICH",
          "polls, frames or all: which replies get the garbage (default all)",

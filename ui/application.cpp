@@ -28,7 +28,9 @@ int qtMessageBox(const std::string& text, const std::string& caption, unsigned f
     return platform::idOk;
 }
 
-void processQtEvents() { QCoreApplication::processEvents(); }
+void processQtEvents() {
+    QCoreApplication::processEvents();
+}
 
 // An exception must not cross Qt's event loop: it is shown as the application's
 // exception display does, and the program carries on.
@@ -59,7 +61,8 @@ class QuitWithMainWindow : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == mainWindow_ && event->type() == QEvent::Close) {
             QMetaObject::invokeMethod(
-                this, [this] {
+                this,
+                [this] {
                     if (!mainWindow_->isVisible())
                         QCoreApplication::quit();
                 },
@@ -125,7 +128,8 @@ int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
         QApplication::setApplicationDisplayName(QString());
         platform::setMessageBoxHook(&qtMessageBox);
     }
-    platform::showMessageBox("Already in progress", buildTitleText(), platform::mbOk | platform::mbTopmost);
+    platform::showMessageBox("Already in progress", buildTitleText(),
+                             platform::mbOk | platform::mbTopmost);
     platform::setMessageBoxHook(nullptr);
     return 0;
 }

@@ -21,9 +21,9 @@
 
 using kv::ui::Bevel;
 using kv::ui::FontStyle;
+using kv::ui::formFont;
 using kv::ui::FormImage;
 using kv::ui::FormLabel;
-using kv::ui::formFont;
 using kv::ui::fromLatin1;
 
 namespace {
@@ -34,8 +34,8 @@ const QString formFontFamily = QStringLiteral("MS Sans Serif");
 // Builds with a picture in Image1 unless the text names neither a product with a logo
 // of its own nor one without a logo.
 constexpr std::array<std::string_view, 2> noLogoTokens{"QD880", "NEB"};
-constexpr std::array<std::string_view, 9> designedLogoTokens{
-    "QD", "WZA", "KEH", "NEB", "T.", "TX.", "X.", "VELOK", "VELOS"};
+constexpr std::array<std::string_view, 9> designedLogoTokens{"QD",  "WZA", "KEH",   "NEB",  "T.",
+                                                             "TX.", "X.",  "VELOK", "VELOS"};
 
 template <std::size_t N>
 bool hasAnyToken(std::string_view text, const std::array<std::string_view, N>& tokens) {
@@ -63,20 +63,22 @@ TForm1::TForm1(std::string_view editionText, bool mainWindow, QWidget* parent)
         setUpAsMainWindow(editionText);
 }
 
-TForm1::~TForm1() { kv::unregisterStatusView(*this); }
+TForm1::~TForm1() {
+    kv::unregisterStatusView(*this);
+}
 
 void TForm1::buildControls() {
     QWidget* client = kv::ui::buildClientArea(*this, formFrame);
     setFont(formFont(formFontFamily, -11));
     setWindowTitle(QStringLiteral("RELEASE"));
 
-    Button1 = named(new QPushButton(QStringLiteral("&Update"), client), "Button1",
-                    QRect(8, 8, 75, 25));
-    Button2 = named(new QPushButton(QStringLiteral("&Stop"), client), "Button2",
-                    QRect(8, 8, 75, 25));
+    Button1 =
+        named(new QPushButton(QStringLiteral("&Update"), client), "Button1", QRect(8, 8, 75, 25));
+    Button2 =
+        named(new QPushButton(QStringLiteral("&Stop"), client), "Button2", QRect(8, 8, 75, 25));
     Button2->hide();
-    Image1 = named(new FormImage(kv::ui::logoPicture(), FormImage::Fit::stretch, client),
-                   "Image1", QRect(368, 0, 137, 45));
+    Image1 = named(new FormImage(kv::ui::logoPicture(), FormImage::Fit::stretch, client), "Image1",
+                   QRect(368, 0, 137, 45));
     Image2 = named(new FormImage(kv::ui::logoIcon(), FormImage::Fit::proportional, client),
                    "Image2", QRect(368, 8, 135, 25));
     Image2->hide();
@@ -97,8 +99,8 @@ void TForm1::buildControls() {
                    QRect(13, 182, 484, 29));
     Label2->setFont(formFont(formFontFamily, -24, FontStyle::bold));
     Label2->hide();
-    ProgressBar1 = named(new kv::ui::StateProgressBar(client), "ProgressBar1",
-                         QRect(8, 224, 497, 16));
+    ProgressBar1 =
+        named(new kv::ui::StateProgressBar(client), "ProgressBar1", QRect(8, 224, 497, 16));
     StatusBar1 = named(new kv::ui::PanelStatusBar({50, 130, 100, 50}, client), "StatusBar1",
                        QRect(0, 246, 511, 19));
 
@@ -239,4 +241,6 @@ void TForm1::leaveBusy() {
     Button1->setFocus();
 }
 
-void TForm1::hideVerdict() { Label2->hide(); }
+void TForm1::hideVerdict() {
+    Label2->hide();
+}

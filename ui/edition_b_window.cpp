@@ -49,7 +49,9 @@ TForm5::TForm5(std::string_view editionText, QWidget* parent) : QMainWindow(pare
     setUp(editionText);
 }
 
-TForm5::~TForm5() { kv::unregisterStatusView(*this); }
+TForm5::~TForm5() {
+    kv::unregisterStatusView(*this);
+}
 
 void TForm5::buildControls() {
     QWidget* client = kv::ui::buildClientArea(*this, formFrame);
@@ -60,11 +62,11 @@ void TForm5::buildControls() {
     Button1 = bigButton(QStringLiteral("START"), "Button1", Panel1);
     Button2 = bigButton(QStringLiteral("STOP"), "Button2", Panel1);
     Button2->hide();
-    ProgressBar1 = named(new kv::ui::StateProgressBar(client), "ProgressBar1",
-                         QRect(5, 128, 617, 17));
+    ProgressBar1 =
+        named(new kv::ui::StateProgressBar(client), "ProgressBar1", QRect(5, 128, 617, 17));
     ProgressBar1->setSmooth(true);
-    ProgressBar2 = named(new kv::ui::StateProgressBar(client), "ProgressBar2",
-                         QRect(464, 128, 158, 17));
+    ProgressBar2 =
+        named(new kv::ui::StateProgressBar(client), "ProgressBar2", QRect(464, 128, 158, 17));
     ProgressBar2->setSmooth(true);
     ProgressBar2->hide();
     StatusBar1 = named(new kv::ui::PanelStatusBar({50, 220, 100, 140, 20}, client), "StatusBar1",
@@ -84,8 +86,7 @@ void TForm5::buildControls() {
 void TForm5::setUp(std::string_view editionText) {
     kv::startUdpListenerIfRequested();
     setWindowTitle(QStringLiteral("Upgrade 1.1") + QStringLiteral(" -   ") +
-                   fromLatin1(editionText) + QStringLiteral("   - ") +
-                   fromLatin1(kv::buildDate()));
+                   fromLatin1(editionText) + QStringLiteral("   - ") + fromLatin1(kv::buildDate()));
     QCoreApplication::setApplicationName(fromLatin1(editionText));
     const std::string saved = kv::readSetting("com", kv::editionSelector(kv::Edition::B));
     std::optional<std::int16_t> savedPort;

@@ -18,8 +18,8 @@
 #include <string>
 
 using kv::ui::FontStyle;
-using kv::ui::FormLabel;
 using kv::ui::formFont;
+using kv::ui::FormLabel;
 using kv::ui::fromLatin1;
 
 namespace {
@@ -50,8 +50,7 @@ FormLabel* rowLabel(const QString& caption, const char* name, QRect place, QWidg
     return label;
 }
 
-FormLabel* valueLabel(const char* name, QRect place, int height, FontStyle style,
-                      QWidget* parent) {
+FormLabel* valueLabel(const char* name, QRect place, int height, FontStyle style, QWidget* parent) {
     auto* label = named(new FormLabel(QStringLiteral("-"), Qt::AlignHCenter, parent), name, place);
     label->setFont(formFont(formFontFamily, height, style));
     return label;
@@ -66,7 +65,9 @@ TForm6::TForm6(std::string_view editionText, QWidget* parent) : QMainWindow(pare
     setUp(editionText);
 }
 
-TForm6::~TForm6() { kv::unregisterStatusView(*this); }
+TForm6::~TForm6() {
+    kv::unregisterStatusView(*this);
+}
 
 void TForm6::buildControls() {
     QWidget* client = kv::ui::buildClientArea(*this, formFrame);
@@ -75,8 +76,8 @@ void TForm6::buildControls() {
 
     Button1 = named(new QPushButton(QStringLiteral("Update FW"), client), "Button1",
                     QRect(8, 8, 161, 33));
-    Button2 = named(new QPushButton(QStringLiteral("Abort"), client), "Button2",
-                    QRect(8, 47, 161, 33));
+    Button2 =
+        named(new QPushButton(QStringLiteral("Abort"), client), "Button2", QRect(8, 47, 161, 33));
     Button2->setEnabled(false);
     Bevel1 = named(new kv::ui::Bevel(client), "Bevel1", QRect(187, 13, 440, 120));
     Label2 = rowLabel(QStringLiteral("FW :"), "Label2", QRect(192, 25, 97, 32), client);
@@ -86,13 +87,13 @@ void TForm6::buildControls() {
     Label5->setTransparent(true);
     Label6 = valueLabel("Label6", QRect(287, 55, 330, 32), noteHeight, FontStyle::regular, client);
     Label7 = valueLabel("Label7", QRect(287, 85, 330, 32), noteHeight, FontStyle::regular, client);
-    Image1 = named(new kv::ui::FormImage(kv::ui::logoPicture(), kv::ui::FormImage::Fit::stretch,
-                                         client),
-                   "Image1", QRect(18, 93, 137, 45));
+    Image1 =
+        named(new kv::ui::FormImage(kv::ui::logoPicture(), kv::ui::FormImage::Fit::stretch, client),
+              "Image1", QRect(18, 93, 137, 45));
     Label1 = valueLabel("Label1", QRect(8, 165, 617, 32), verdictHeight, FontStyle::bold, client);
     Label1->setText(QStringLiteral("prova"));
-    ProgressBar1 = named(new kv::ui::StateProgressBar(client), "ProgressBar1",
-                         QRect(8, 203, 617, 33));
+    ProgressBar1 =
+        named(new kv::ui::StateProgressBar(client), "ProgressBar1", QRect(8, 203, 617, 33));
     ProgressBar1->setSmooth(true);
     StatusBar1 = named(new kv::ui::PanelStatusBar({50, 220, 100, 140, 20}, client), "StatusBar1",
                        QRect(0, 242, 635, 13));

@@ -23,6 +23,8 @@ void FormPanel::setColour(Colour colour) {
     setPalette(colours);
 }
 
-QColor FormPanel::colour() const { return palette().color(QPalette::Window); }
+QColor FormPanel::colour() const {
+    return palette().color(QPalette::Window);
+}
 
 } // namespace kv::ui

@@ -14,7 +14,9 @@ FormLabel::FormLabel(const QString& caption, Qt::Alignment horizontal, QWidget* 
     setFontColour(colourBlack);
 }
 
-void FormLabel::setTransparent(bool transparent) { setAutoFillBackground(!transparent); }
+void FormLabel::setTransparent(bool transparent) {
+    setAutoFillBackground(!transparent);
+}
 
 void FormLabel::setBackgroundColour(Colour colour) {
     QPalette colours = palette();
@@ -32,9 +34,13 @@ void FormLabel::setHorizontalAlignment(Qt::Alignment horizontal) {
     setAlignment(horizontal | Qt::AlignTop);
 }
 
-QColor FormLabel::backgroundColour() const { return palette().color(QPalette::Window); }
+QColor FormLabel::backgroundColour() const {
+    return palette().color(QPalette::Window);
+}
 
-QColor FormLabel::fontColour() const { return palette().color(QPalette::WindowText); }
+QColor FormLabel::fontColour() const {
+    return palette().color(QPalette::WindowText);
+}
 
 void FormLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     QLabel::mouseDoubleClickEvent(event);

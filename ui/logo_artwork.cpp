@@ -1,5 +1,6 @@
 #include "ui/logo_artwork.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,10 +26,10 @@ void drawWing(QPainter& painter, double side) {
         const double lift = feather * side * 0.22;
         QPainterPath path;
         path.moveTo(side * 0.05, side * 0.95 - lift * 0.4);
-        path.cubicTo(side * 0.35, side * 0.9 - lift, side * 0.6, side * 0.55 - lift,
-                     side * 0.95, side * 0.25 - lift * 0.8);
-        path.cubicTo(side * 0.62, side * 0.75 - lift, side * 0.38, side - lift * 0.6,
-                     side * 0.05, side * 0.95 - lift * 0.4);
+        path.cubicTo(side * 0.35, side * 0.9 - lift, side * 0.6, side * 0.55 - lift, side * 0.95,
+                     side * 0.25 - lift * 0.8);
+        path.cubicTo(side * 0.62, side * 0.75 - lift, side * 0.38, side - lift * 0.6, side * 0.05,
+                     side * 0.95 - lift * 0.4);
         if (feather == 2)
             painter.setBrush(amber);
         else
@@ -37,17 +38,25 @@ void drawWing(QPainter& painter, double side) {
     }
 }
 
+// The word is drawn as large as letterHeight allows, but never wider than the box:
+// the face that fontconfig substitutes decides the width.
 void drawWordMark(QPainter& painter, const QRectF& box, double letterHeight) {
+    const QString word = QStringLiteral("KESTROVAN");
     QFont font("DejaVu Sans");
     font.setBold(true);
-    font.setPixelSize(static_cast<int>(letterHeight));
-    font.setLetterSpacing(QFont::PercentageSpacing, 104);
+    int pixelSize = static_cast<int>(letterHeight);
+    font.setPixelSize(pixelSize);
+    while (pixelSize > 6 && QFontMetricsF(font).horizontalAdvance(word) > box.width() * 0.94) {
+        font.setPixelSize(--pixelSize);
+    }
+    letterHeight = pixelSize;
     painter.setFont(font);
     painter.setPen(deepBlue);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KESTROVAN"));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, word);
     painter.setPen(QPen(amber, std::max(1.0, letterHeight / 8)));
     const double underline = box.center().y() + letterHeight * 0.62;
-    painter.drawLine(QPointF(box.left(), underline), QPointF(box.right() - 2, underline));
+    const double wordEnd = box.left() + QFontMetricsF(font).horizontalAdvance(word);
+    painter.drawLine(QPointF(box.left(), underline), QPointF(wordEnd, underline));
 }
 
 QPixmap drawLogo(QSize size) {
@@ -70,8 +79,12 @@ QPixmap drawLogo(QSize size) {
 
 } // namespace
 
-QPixmap logoPicture() { return drawLogo(pictureSize); }
+QPixmap logoPicture() {
+    return drawLogo(pictureSize);
+}
 
-QPixmap logoIcon() { return drawLogo(iconSize); }
+QPixmap logoIcon() {
+    return drawLogo(iconSize);
+}
 
 } // namespace kv::ui

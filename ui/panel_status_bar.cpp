@@ -28,7 +28,9 @@ void PanelStatusBar::setPanelText(int panel, std::string_view text) {
     update();
 }
 
-void PanelStatusBar::repaint() { QWidget::repaint(); }
+void PanelStatusBar::repaint() {
+    QWidget::repaint();
+}
 
 int PanelStatusBar::panelWidth(int panel) const {
     if (panel < 0 || panel >= panelCount())

@@ -78,8 +78,8 @@ void StateProgressBar::paintEvent(QPaintEvent*) {
     if (span <= 0 || position_ <= minimum_)
         return;
     const QRect inside = frameBox.adjusted(2, 2, -2, -2);
-    const int filled = static_cast<int>(static_cast<long long>(inside.width()) *
-                                        (position_ - minimum_) / span);
+    const int filled =
+        static_cast<int>(static_cast<long long>(inside.width()) * (position_ - minimum_) / span);
     const QColor fill = fillOf(state_);
     if (smooth_) {
         painter.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), fill);

@@ -123,6 +123,9 @@ void commClose(CommHandle handle) {
     if (handle == invalidCommHandle)
         return;
     restoreLatency(handle);
+    // The exclusive mode stays on the terminal after close; without clearing it, a user
+    // other than root could not open the port again while its other end stays open.
+    ioctl(handle, TIOCNXCL);
     ::close(handle);
 }
 

@@ -283,15 +283,31 @@ TEST_F(Failure, StopInTheRecordWait) {
 
 TEST_F(Failure, LinkLostInTheMiddle) {
     RecordingView view(EditionWindow::A);
-    placeTestImage(0, 0, makeProgram(64 * 2 + 10, 14, 2, 3), resetVector);
+    const Bytes program = makeProgram(64 * 2 + 10, 14, 2, 3);
+    placeTestImage(0, 0, program, resetVector);
     sim::SimConfig config;
     config.script = {identityOf(0x42, 5)};
     config.faults.dropLinkAfterFrames = 3;
     startDevice(std::move(config));
     const Press result = press(view.bar);
     EXPECT_EQ(result.run, 0);
-    expectRedVerdict(view, " not Response ");
-    EXPECT_EQ(isImagePending(0), imagePending);
+    EXPECT_FALSE(view.busy);
+    // The device may still take the frames already on the wire when its link goes; a
+    // success may only be shown when its memory holds everything that was sent.
+    if (view.verdictSuccess) {
+        const Bytes expected = expectedMemory({device->programMemory().size(),
+                                               program,
+                                               program.size(),
+                                               {0x40, 0xEF, 0x3F, 0xF0},
+                                               0x7E40,
+                                               64,
+                                               resetVector,
+                                               {}});
+        EXPECT_EQ(firstDifference(device->programMemory(), expected), -1);
+    } else {
+        expectRedVerdict(view, " not Response ");
+        EXPECT_EQ(isImagePending(0), imagePending);
+    }
     expectSafe();
 }
 

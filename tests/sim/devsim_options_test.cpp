@@ -46,6 +46,14 @@ TEST(DevsimOptions, DefaultsAndAScriptOfTwoDevices) {
     EXPECT_EQ(options.config.faults.nak[0].times, 3u);
     EXPECT_EQ(options.config.faults.splitBytes, 1u);
     EXPECT_EQ(options.dumpPath, "out.hex");
+
+    ASSERT_EQ(parseDevsimOptions({"--garbage", "0x00,0x11"}, options, error), ParseStatus::Ok);
+    EXPECT_EQ(options.config.faults.garbage, (std::vector<std::uint8_t>{0x00, 0x11}));
+    EXPECT_TRUE(options.config.faults.garbageBeforePollReplies);
+    EXPECT_TRUE(options.config.faults.garbageBeforeFrameReplies);
+    ASSERT_EQ(parseDevsimOptions({"--garbage-on", "frames", "--garbage", "0x00"}, options, error),
+              ParseStatus::Ok);
+    EXPECT_FALSE(options.config.faults.garbageBeforePollReplies);
 }
 
 TEST(DevsimOptions, BadOptionsAreRefusedWithTheirName) {

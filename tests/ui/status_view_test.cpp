@@ -18,7 +18,9 @@ const QColor black(0, 0, 0);
 const QColor white(255, 255, 255);
 const QColor silver(192, 192, 192);
 
-int cellHeight(const QWidget& widget) { return QFontMetrics(widget.font()).height(); }
+int cellHeight(const QWidget& widget) {
+    return QFontMetrics(widget.font()).height();
+}
 
 using EditionAView = WindowTest;
 

@@ -18,8 +18,8 @@ TEST(FormColours, EngineValuesAreBlueGreenRed) {
         QColor expected;
     };
     const Case cases[] = {
-        {colourRed, QColor(255, 0, 0)},      {colourGreen, QColor(0, 128, 0)},
-        {colourBlack, QColor(0, 0, 0)},      {colourWhite, QColor(255, 255, 255)},
+        {colourRed, QColor(255, 0, 0)},        {colourGreen, QColor(0, 128, 0)},
+        {colourBlack, QColor(0, 0, 0)},        {colourWhite, QColor(255, 255, 255)},
         {colourSilver, QColor(192, 192, 192)}, {0x00123456, QColor(0x56, 0x34, 0x12)},
     };
     for (const Case& c : cases)

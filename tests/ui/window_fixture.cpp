@@ -35,7 +35,9 @@ std::ostream& operator<<(std::ostream& out, const QPoint& point) {
 namespace kv::test {
 namespace {
 
-void processQtEvents() { QCoreApplication::processEvents(); }
+void processQtEvents() {
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 

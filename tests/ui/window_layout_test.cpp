@@ -77,20 +77,21 @@ TEST_F(WindowLayout, EditionA) {
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     const char* sans = "MS Sans Serif";
-    expectControls(window, {
-        {"Button1", "&Update", {8, 8, 75, 25}, sans, -11, false, true},
-        {"Button2", "&Stop", {8, 8, 75, 25}, sans, -11, false, false},
-        {"Image1", nullptr, {368, 0, 137, 45}, sans, -11, false, true},
-        {"Image2", nullptr, {368, 8, 135, 25}, sans, -11, false, false},
-        {"Bevel1", nullptr, {8, 48, 497, 50}, sans, -11, false, true},
-        {"Label1", "QD220x 01.12", {10, 51, 493, 45}, "Times", -40, true, true},
-        {"Bevel2", nullptr, {8, 110, 497, 108}, sans, -11, false, true},
-        {"Label3", "Bios-Print-Prepar", {13, 119, 484, 29}, sans, -24, true, false},
-        {"Label4", "Release", {13, 156, 484, 20}, sans, -16, true, false},
-        {"Label2", "Label2", {13, 182, 484, 29}, sans, -24, true, false},
-        {"ProgressBar1", nullptr, {8, 224, 497, 16}, sans, -11, false, true},
-        {"StatusBar1", nullptr, {0, 246, 511, 19}, sans, -11, false, true},
-    });
+    expectControls(window,
+                   {
+                       {"Button1", "&Update", {8, 8, 75, 25}, sans, -11, false, true},
+                       {"Button2", "&Stop", {8, 8, 75, 25}, sans, -11, false, false},
+                       {"Image1", nullptr, {368, 0, 137, 45}, sans, -11, false, true},
+                       {"Image2", nullptr, {368, 8, 135, 25}, sans, -11, false, false},
+                       {"Bevel1", nullptr, {8, 48, 497, 50}, sans, -11, false, true},
+                       {"Label1", "QD220x 01.12", {10, 51, 493, 45}, "Times", -40, true, true},
+                       {"Bevel2", nullptr, {8, 110, 497, 108}, sans, -11, false, true},
+                       {"Label3", "Bios-Print-Prepar", {13, 119, 484, 29}, sans, -24, true, false},
+                       {"Label4", "Release", {13, 156, 484, 20}, sans, -16, true, false},
+                       {"Label2", "Label2", {13, 182, 484, 29}, sans, -24, true, false},
+                       {"ProgressBar1", nullptr, {8, 224, 497, 16}, sans, -11, false, true},
+                       {"StatusBar1", nullptr, {0, 246, 511, 19}, sans, -11, false, true},
+                   });
     EXPECT_EQ(panelWidths(*window.StatusBar1), (std::vector<int>{50, 130, 100, 50}));
     for (QLabel* label : {window.Label1, window.Label2, window.Label3, window.Label4}) {
         EXPECT_EQ(label->alignment(), Qt::AlignHCenter | Qt::AlignTop) << label->objectName();
@@ -104,14 +105,15 @@ TEST_F(WindowLayout, EditionB) {
     expectFrame(window, {630, 181}, {274, 100}, "SerialPort1", "Serial Port");
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     const char* sans = "MS Sans Serif";
-    expectControls(window, {
-        {"Panel1", nullptr, {8, 8, 614, 113}, sans, -11, false, true},
-        {"Button1", "START", {175, 25, 249, 65}, sans, -33, true, true},
-        {"Button2", "STOP", {175, 25, 249, 65}, sans, -33, true, false},
-        {"ProgressBar1", nullptr, {5, 128, 617, 17}, sans, -11, false, true},
-        {"ProgressBar2", nullptr, {464, 128, 158, 17}, sans, -11, false, false},
-        {"StatusBar1", nullptr, {0, 152, 630, 29}, sans, -11, false, true},
-    });
+    expectControls(window,
+                   {
+                       {"Panel1", nullptr, {8, 8, 614, 113}, sans, -11, false, true},
+                       {"Button1", "START", {175, 25, 249, 65}, sans, -33, true, true},
+                       {"Button2", "STOP", {175, 25, 249, 65}, sans, -33, true, false},
+                       {"ProgressBar1", nullptr, {5, 128, 617, 17}, sans, -11, false, true},
+                       {"ProgressBar2", nullptr, {464, 128, 158, 17}, sans, -11, false, false},
+                       {"StatusBar1", nullptr, {0, 152, 630, 29}, sans, -11, false, true},
+                   });
     EXPECT_EQ(window.Button1->parentWidget(), window.Panel1);
     EXPECT_EQ(window.Button2->parentWidget(), window.Panel1);
     EXPECT_TRUE(window.ProgressBar1->smooth());
@@ -125,22 +127,28 @@ TEST_F(WindowLayout, EditionC) {
     expectFrame(window, {635, 255}, {183, 150}, "ChangePort1", "&Change Port");
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     const char* tahoma = "Tahoma";
-    expectControls(window, {
-        {"Button1", "Update FW", {8, 8, 161, 33}, tahoma, -11, false, true},
-        {"Button2", "Abort", {8, 47, 161, 33}, tahoma, -11, false, true},
-        {"Bevel1", nullptr, {187, 13, 440, 120}, tahoma, -11, false, true},
-        {"Label2", "FW :", {192, 25, 97, 32}, tahoma, 32, false, true},
-        {"Label3", "HW :", {192, 55, 97, 32}, tahoma, 32, false, true},
-        {"Label4", "BS :", {192, 85, 97, 32}, tahoma, 32, false, true},
-        {"Label5", "QD220 01.02", {287, 25, 330, 32}, tahoma, 32, true, true},
-        {"Label6", "", {287, 55, 330, 32}, tahoma, 25, false, true},
-        {"Label7", "", {287, 85, 330, 32}, tahoma, 25, false, true},
-        {"Image1", nullptr, {18, 93, 137, 45}, tahoma, -11, false, true},
-        {"Label1", "Push 'Update FW' button and connect a device", {8, 165, 617, 32}, tahoma,
-         25, false, true},
-        {"ProgressBar1", nullptr, {8, 203, 617, 33}, tahoma, -11, false, true},
-        {"StatusBar1", nullptr, {0, 242, 635, 13}, tahoma, -11, false, false},
-    });
+    expectControls(window,
+                   {
+                       {"Button1", "Update FW", {8, 8, 161, 33}, tahoma, -11, false, true},
+                       {"Button2", "Abort", {8, 47, 161, 33}, tahoma, -11, false, true},
+                       {"Bevel1", nullptr, {187, 13, 440, 120}, tahoma, -11, false, true},
+                       {"Label2", "FW :", {192, 25, 97, 32}, tahoma, 32, false, true},
+                       {"Label3", "HW :", {192, 55, 97, 32}, tahoma, 32, false, true},
+                       {"Label4", "BS :", {192, 85, 97, 32}, tahoma, 32, false, true},
+                       {"Label5", "QD220 01.02", {287, 25, 330, 32}, tahoma, 32, true, true},
+                       {"Label6", "", {287, 55, 330, 32}, tahoma, 25, false, true},
+                       {"Label7", "", {287, 85, 330, 32}, tahoma, 25, false, true},
+                       {"Image1", nullptr, {18, 93, 137, 45}, tahoma, -11, false, true},
+                       {"Label1",
+                        "Push 'Update FW' button and connect a device",
+                        {8, 165, 617, 32},
+                        tahoma,
+                        25,
+                        false,
+                        true},
+                       {"ProgressBar1", nullptr, {8, 203, 617, 33}, tahoma, -11, false, true},
+                       {"StatusBar1", nullptr, {0, 242, 635, 13}, tahoma, -11, false, false},
+                   });
     EXPECT_FALSE(window.Button2->isEnabled());
     EXPECT_TRUE(window.Button1->isEnabled());
     for (QLabel* label : {window.Label2, window.Label3, window.Label4})

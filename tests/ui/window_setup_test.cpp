@@ -26,9 +26,9 @@ TEST_F(EditionAWindow, LogoFollowsTheEditionText) {
         bool image1, image2;
     };
     const Case cases[] = {
-        {"QD880 02.01", false, false}, {"NEB 1.0", false, false}, {"QD220x 01.12", true, false},
-        {"WZA 1.0", true, false},      {"TX.5 3", true, false},   {"VELOS 2", true, false},
-        {"VUR15.4 00.04", false, true}, {"T 1.0", false, true}, {"qd220 1.0", false, true},
+        {"QD880 02.01", false, false},  {"NEB 1.0", false, false}, {"QD220x 01.12", true, false},
+        {"WZA 1.0", true, false},       {"TX.5 3", true, false},   {"VELOS 2", true, false},
+        {"VUR15.4 00.04", false, true}, {"T 1.0", false, true},    {"qd220 1.0", false, true},
     };
     for (const Case& c : cases) {
         clearStatusViews();
@@ -78,6 +78,7 @@ TEST_F(EditionAWindow, DoubleClickOnTheEditionLabelOpensTheVersionWindow) {
 
 // The saved port as each edition's window reads it at creation.
 struct SavedPortCase {
+    const char* name;
     Edition edition;
     const char* saved; // nullptr: nothing saved
     std::int16_t portIndex;
@@ -123,15 +124,18 @@ TEST_P(SavedPort, IsReadAtCreationAndWrittenAtClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editions, SavedPort,
-    ::testing::Values(SavedPortCase{Edition::A, nullptr, 0, -1, "COM1"},
-                      SavedPortCase{Edition::A, "11", 11, 10, "COM12"},
-                      SavedPortCase{Edition::A, "-1", -1, -2, "-----"},
-                      SavedPortCase{Edition::A, "70000", 4464, 4463, "COM4465"},
-                      SavedPortCase{Edition::B, nullptr, 0, -1, "COM1"},
-                      SavedPortCase{Edition::B, "12", 12, 11, "COM13"},
-                      SavedPortCase{Edition::C, nullptr, 0, -1, nullptr},
-                      SavedPortCase{Edition::C, "abc", 0, 1, nullptr},
-                      SavedPortCase{Edition::C, "4", 4, 5, nullptr}));
+    ::testing::Values(SavedPortCase{"A_none", Edition::A, nullptr, 0, -1, "COM1"},
+                      SavedPortCase{"A_11", Edition::A, "11", 11, 10, "COM12"},
+                      SavedPortCase{"A_minus1", Edition::A, "-1", -1, -2, "-----"},
+                      SavedPortCase{"A_70000", Edition::A, "70000", 4464, 4463, "COM4465"},
+                      SavedPortCase{"B_none", Edition::B, nullptr, 0, -1, "COM1"},
+                      SavedPortCase{"B_12", Edition::B, "12", 12, 11, "COM13"},
+                      SavedPortCase{"C_none", Edition::C, nullptr, 0, -1, nullptr},
+                      SavedPortCase{"C_abc", Edition::C, "abc", 0, 1, nullptr},
+                      SavedPortCase{"C_4", Edition::C, "4", 4, 5, nullptr}),
+    [](const ::testing::TestParamInfo<SavedPortCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(WindowTest, HiddenEditionAWindowNeverTouchesTheSavedPort) {
     saveSetting(Edition::A, "5");
@@ -188,9 +192,9 @@ TEST_F(EditionCWindow, SearchVariantLogoAndCaptionFollowTheEditionText) {
         bool logo;
     };
     const Case cases[] = {
-        {"QD220 01.02", 0, true},   {"ZINDA 1.0", 2, true},  {"WZA 1.0", 1, false},
-        {"X.DUVREL", 1, false},     {"LYF 3", 1, false},     {"KEH 3", 1, false},
-        {"FJA 3", 1, false},        {"GALVERO 1", 1, false}, {"ZINDA KEH 1", 1, false},
+        {"QD220 01.02", 0, true}, {"ZINDA 1.0", 2, true},  {"WZA 1.0", 1, false},
+        {"X.DUVREL", 1, false},   {"LYF 3", 1, false},     {"KEH 3", 1, false},
+        {"FJA 3", 1, false},      {"GALVERO 1", 1, false}, {"ZINDA KEH 1", 1, false},
     };
     for (const Case& c : cases) {
         clearStatusViews();
@@ -198,7 +202,8 @@ TEST_F(EditionCWindow, SearchVariantLogoAndCaptionFollowTheEditionText) {
         TForm6 window(c.text);
         EXPECT_EQ(engine.searchVariant, c.variant) << c.text;
         EXPECT_EQ(!window.Image1->isHidden(), c.logo) << c.text;
-        QString caption = QStringLiteral("Loader 1.0 -   ") + c.text + "   - " + latin1(buildDate());
+        QString caption =
+            QStringLiteral("Loader 1.0 -   ") + c.text + "   - " + latin1(buildDate());
         if (!c.logo)
             caption += "   -(N)-";
         EXPECT_EQ(window.windowTitle(), caption);

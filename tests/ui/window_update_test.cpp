@@ -133,11 +133,12 @@ TEST_F(WindowUpdate, StopDuringTheSearchEndsWithUserAbortInEveryEdition) {
         TForm1 window(editionTextA, true);
         window.show();
         bool bothHidden = false;
-        whenReady(&window, [&] { return window.Button2->isVisible(); },
-                  [&] {
-                      window.Button2->click();
-                      bothHidden = window.Button1->isHidden() && window.Button2->isHidden();
-                  });
+        whenReady(
+            &window, [&] { return window.Button2->isVisible(); },
+            [&] {
+                window.Button2->click();
+                bothHidden = window.Button1->isHidden() && window.Button2->isHidden();
+            });
         window.Button1->click();
         EXPECT_TRUE(bothHidden) << "between the stop and the verdict neither button shows";
         EXPECT_EQ(window.Label2->text(), " User Abort !! ");
@@ -151,11 +152,12 @@ TEST_F(WindowUpdate, StopDuringTheSearchEndsWithUserAbortInEveryEdition) {
         TForm5 window(editionTextB);
         window.show();
         bool idleAtOnce = false;
-        whenReady(&window, [&] { return window.Button2->isVisible(); },
-                  [&] {
-                      window.Button2->click();
-                      idleAtOnce = window.Button1->isVisible() && window.Button2->isHidden();
-                  });
+        whenReady(
+            &window, [&] { return window.Button2->isVisible(); },
+            [&] {
+                window.Button2->click();
+                idleAtOnce = window.Button1->isVisible() && window.Button2->isHidden();
+            });
         window.Button1->click();
         EXPECT_TRUE(idleAtOnce);
         EXPECT_EQ(window.StatusBar1->panelText(1), " User Abort !! ");
@@ -166,8 +168,8 @@ TEST_F(WindowUpdate, StopDuringTheSearchEndsWithUserAbortInEveryEdition) {
         SCOPED_TRACE("edition C");
         TForm6 window(editionTextC);
         window.show();
-        whenReady(&window, [&] { return window.Button2->isEnabled(); },
-                  [&] { window.Button2->click(); });
+        whenReady(
+            &window, [&] { return window.Button2->isEnabled(); }, [&] { window.Button2->click(); });
         window.Button1->click();
         EXPECT_EQ(window.Label1->text(), " User Abort !! ");
         EXPECT_EQ(window.Label1->fontColour(), red);
@@ -209,6 +211,7 @@ TEST_F(WindowUpdate, EditionBChainModeCountsTheImagesDone) {
     first.moveOn = sim::MoveOn::ProgrammingCompleted;
     startDevice({first, pic24hj64()});
     TForm5 window("HVN JOR 2.0");
+    window.show();
     std::vector<int> positions;
     QTimer watch;
     watch.setInterval(0);
@@ -226,6 +229,7 @@ TEST_F(WindowUpdate, EditionBChainModeCountsTheImagesDone) {
     EXPECT_EQ(window.StatusBar1->panelText(1), "Program OK");
     EXPECT_EQ(device->status().currentIdentity, 1u);
     EXPECT_TRUE(device->safetyRecord().empty());
+    saveScreenshot(window, "edition-b-chain-success");
 }
 
 TEST_F(WindowUpdate, ASecondStartDuringARunReturnsAtOnce) {
@@ -233,12 +237,13 @@ TEST_F(WindowUpdate, ASecondStartDuringARunReturnsAtOnce) {
     TForm5 window(editionTextB);
     window.show();
     RunOutcome afterSecondStart = RunOutcome::success;
-    whenReady(&window, [&] { return window.Button2->isVisible(); },
-              [&] {
-                  window.Button2->click();
-                  window.Button1Click();
-                  afterSecondStart = lastRunOutcome();
-              });
+    whenReady(
+        &window, [&] { return window.Button2->isVisible(); },
+        [&] {
+            window.Button2->click();
+            window.Button1Click();
+            afterSecondStart = lastRunOutcome();
+        });
     window.Button1->click();
     EXPECT_EQ(afterSecondStart, RunOutcome::none) << "no search ran inside the first";
     EXPECT_EQ(lastRunOutcome(), RunOutcome::userAbort);
@@ -249,11 +254,12 @@ TEST_F(WindowUpdate, ClosingDuringARunStopsItThenSavesThePort) {
     TForm1 window(editionTextA, true);
     window.show();
     bool closedAtOnce = true;
-    whenReady(&window, [&] { return window.Button2->isVisible(); },
-              [&] {
-                  engine.portIndex = simComNumber - 1;
-                  closedAtOnce = window.close() || !window.isVisible();
-              });
+    whenReady(
+        &window, [&] { return window.Button2->isVisible(); },
+        [&] {
+            engine.portIndex = simComNumber - 1;
+            closedAtOnce = window.close() || !window.isVisible();
+        });
     window.Button1->click();
     EXPECT_FALSE(closedAtOnce) << "the close waits for the run";
     EXPECT_EQ(lastRunOutcome(), RunOutcome::userAbort);

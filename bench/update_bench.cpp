@@ -1,0 +1,178 @@
+// Updates the simulated device (kestrovan-devsim in its own process, line timing on)
+// with both sample images, in both wait modes, and compares the run time with the time
+// the bytes need on the wire. Prints figures; passes or fails nothing.
+#include "payload/image_selection.h"
+#include "payload/payload_catalogue.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int benchCom = 230;
+constexpr double baudRate = 115200.0;
+constexpr double bitsPerByte = 11.0;
+constexpr double flashWriteMs = 2.0;
+
+struct Sample {
+    const char* name;
+    std::uint8_t deviceCode;
+    std::uint8_t biosVersion;
+};
+
+constexpr Sample samples[] = {
+    {"column 6 (dsPIC33FJ64, 34500 bytes)", 0xFC, 9},
+    {"column 9 (PIC18F26K80, 14195 bytes)", 0x48, 9},
+};
+
+struct Stats {
+    double hostBytes = 0, deviceBytes = 0, flashWrites = 0;
+};
+
+struct RunFigures {
+    double runMs = 0;
+    double cpuMs = 0;
+    double boundMs = 0;
+};
+
+std::string hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
+
+// Reads lines the device server prints until one starts with "stats ".
+Stats readStats(kv::test::ChildProcess& devsim, std::size_t& consumed) {
+    const auto end = Clock::now() + 10s;
+    while (Clock::now() < end) {
+        const std::string out = devsim.standardOutput();
+        const auto at = out.find("stats ", consumed);
+        const auto eol = at == std::string::npos ? std::string::npos : out.find('\n', at);
+        if (eol != std::string::npos) {
+            consumed = eol + 1;
+            std::map<std::string, double> values;
+            std::istringstream fields(out.substr(at + 6, eol - at - 6));
+            std::string field;
+            while (fields >> field) {
+                const auto equals = field.find('=');
+                if (equals != std::string::npos)
+                    values[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
+            }
+            return {values["host_bytes"], values["device_bytes"], values["flash_writes"]};
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    std::fprintf(stderr, "bench: the simulated device printed no statistics\n");
+    std::exit(1);
+}
+
+double cpuMsOfChildren() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 +
+           usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
+}
+
+RunFigures runOnce(kv::test::ChildProcess& devsim, std::size_t& consumed,
+                   const std::map<std::string, std::string>& environment) {
+    devsim.signal(SIGUSR1);
+    readStats(devsim, consumed);
+
+    const double cpuBefore = cpuMsOfChildren();
+    kv::test::ChildProcess updater(KESTROVAN_PROGRAM, {"--headless", "--port", "COM" + std::to_string(benchCom)},
+                                   environment);
+    Clock::time_point searchStarted{};
+    Clock::time_point verdict{};
+    std::size_t seen = 0;
+    while (updater.running()) {
+        const std::string out = updater.standardOutput();
+        if (out.size() != seen) {
+            if (searchStarted == Clock::time_point{} && out.find("Search Device\n") != std::string::npos)
+                searchStarted = Clock::now();
+            if (out.find("Program OK\n") != std::string::npos || out.find("!!\n") != std::string::npos)
+                verdict = Clock::now();
+            seen = out.size();
+        }
+        std::this_thread::sleep_for(100us);
+    }
+    const int code = updater.wait();
+    if (code != 0 || verdict == Clock::time_point{}) {
+        std::fprintf(stderr, "bench: the update failed (exit %d):\n%s%s", code, updater.standardOutput().c_str(),
+                     updater.standardError().c_str());
+        std::exit(1);
+    }
+    RunFigures figures;
+    figures.runMs = std::chrono::duration<double, std::milli>(verdict - searchStarted).count();
+    figures.cpuMs = cpuMsOfChildren() - cpuBefore;
+
+    devsim.signal(SIGUSR1);
+    const Stats stats = readStats(devsim, consumed);
+    figures.boundMs = (stats.hostBytes + stats.deviceBytes) * bitsPerByte / baudRate * 1000.0 +
+                      stats.flashWrites * flashWriteMs;
+    return figures;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    kv::buildPayloadCatalogue();
+    kv::test::TempDir ports;
+
+    std::printf("%-38s %-9s %11s %11s %7s %13s\n", "image", "wait", "median ms", "bound ms", "ratio",
+                "updater cpu ms");
+    for (const Sample& sample : samples) {
+        kv::MemoryImage image;
+        kv::selectImage(sample.deviceCode, 0, image);
+        const kv::Identification wanted = kv::readImageIdentification(image, sample.deviceCode, 1);
+        kv::test::ChildProcess devsim(
+            KESTROVAN_DEVSIM,
+            {"--com", std::to_string(benchCom), "--device", hex(sample.deviceCode), "--bios",
+             std::to_string(sample.biosVersion), "--board", std::to_string(wanted.boardIndex), "--prep",
+             std::to_string(wanted.prepCode), "--line-timing", "--baud", "115200", "--flash-delay", "2"},
+            {{"KESTROVAN_PORTS_DIR", ports.path()}});
+        std::size_t consumed = 0;
+        const auto ready = Clock::now() + 10s;
+        while (devsim.standardOutput().find("COM" + std::to_string(benchCom)) == std::string::npos &&
+               Clock::now() < ready)
+            std::this_thread::sleep_for(5ms);
+
+        for (const bool sleeping : {false, true}) {
+            std::map<std::string, std::string> environment = {{"KESTROVAN_PORTS_DIR", ports.path()},
+                                                              {"KESTROVAN_WAIT", sleeping ? "sleep" : ""}};
+            std::vector<double> times, bounds, cpus;
+            for (int run = 0; run < runs; ++run) {
+                const RunFigures figures = runOnce(devsim, consumed, environment);
+                times.push_back(figures.runMs);
+                bounds.push_back(figures.boundMs);
+                cpus.push_back(figures.cpuMs);
+            }
+            const double time = median(times);
+            const double bound = median(bounds);
+            std::printf("%-38s %-9s %11.1f %11.1f %7.3f %13.1f\n", sample.name, sleeping ? "sleeping" : "waking",
+                        time, bound, time / bound, median(cpus));
+            std::fflush(stdout);
+        }
+        devsim.signal(SIGTERM);
+        devsim.wait();
+    }
+    return 0;
+}
