@@ -1,5 +1,7 @@
 #include "platform/port_map.h"
 
+#include "platform/config_home.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -18,13 +20,6 @@ constexpr DefaultRange defaultRanges[] = {
     {65, "ttyACM"},
 };
 constexpr int devicesPerRange = 32;
-
-std::string configHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
-}
 
 } // namespace
 

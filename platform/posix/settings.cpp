@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/config_home.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -12,13 +14,6 @@
 
 namespace kv::platform {
 namespace {
-
-std::string configHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
-}
 
 // The key's folder (below the root) and file, or nothing for a path that could
 // leave the root or names no key.

@@ -76,18 +76,6 @@ TEST_F(EditionAWindow, DoubleClickOnTheEditionLabelOpensTheVersionWindow) {
                                           " - " + latin1(buildDate()) + " ]");
 }
 
-// The saved port as each edition's window reads it at creation.
-struct SavedPortCase {
-    const char* name;
-    Edition edition;
-    const char* saved; // nullptr: nothing saved
-    std::int16_t portIndex;
-    std::int16_t openPortIndex;
-    const char* portPanel; // nullptr: the window writes no port panel
-};
-
-class SavedPort : public WindowTest, public ::testing::WithParamInterface<SavedPortCase> {};
-
 std::unique_ptr<QMainWindow> createMainWindow(Edition edition) {
     switch (edition) {
     case Edition::A:
@@ -100,42 +88,47 @@ std::unique_ptr<QMainWindow> createMainWindow(Edition edition) {
     return std::make_unique<TForm6>(editionTextC);
 }
 
-TEST_P(SavedPort, IsReadAtCreationAndWrittenAtClose) {
-    const SavedPortCase& c = GetParam();
-    if (c.saved)
-        saveSetting(c.edition, c.saved);
-    auto window = createMainWindow(c.edition);
-    EXPECT_EQ(engine.portIndex, c.portIndex);
-    EXPECT_EQ(engine.openPortIndex, c.openPortIndex);
-    if (c.portPanel) {
-        auto* bar = window->findChild<ui::PanelStatusBar*>("StatusBar1");
-        EXPECT_EQ(bar->panelText(0), c.portPanel);
-    }
+TEST_F(WindowTest, SavedPortIsReadAtCreationAndWrittenAtClose) {
+    struct Case {
+        Edition edition;
+        const char* saved; // nullptr: nothing saved
+        std::int16_t portIndex;
+        std::int16_t openPortIndex;
+        const char* portPanel; // nullptr: the window writes no port panel
+    };
+    const Case cases[] = {
+        {Edition::A, nullptr, 0, -1, "COM1"},  {Edition::A, "11", 11, 10, "COM12"},
+        {Edition::A, "-1", -1, -2, "-----"},   {Edition::A, "70000", 4464, 4463, "COM4465"},
+        {Edition::B, nullptr, 0, -1, "COM1"},  {Edition::B, "12", 12, 11, "COM13"},
+        {Edition::C, nullptr, 0, -1, nullptr}, {Edition::C, "abc", 0, 1, nullptr},
+        {Edition::C, "4", 4, 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "edition " << static_cast<int>(c.edition) << ", saved "
+                                          << (c.saved ? c.saved : "nothing"));
+        TempDir settings;
+        ScopedEnv settingsHere("KESTROVAN_SETTINGS_DIR", settings.path());
+        clearStatusViews();
+        if (c.saved)
+            saveSetting(c.edition, c.saved);
+        auto window = createMainWindow(c.edition);
+        EXPECT_EQ(engine.portIndex, c.portIndex);
+        EXPECT_EQ(engine.openPortIndex, c.openPortIndex);
+        if (c.portPanel) {
+            auto* bar = window->findChild<ui::PanelStatusBar*>("StatusBar1");
+            EXPECT_EQ(bar->panelText(0), c.portPanel);
+        }
 
-    engine.portIndex = -1;
-    window->close();
-    EXPECT_EQ(savedSetting(c.edition), "-1");
-    for (Edition other : {Edition::A, Edition::B, Edition::C}) {
-        if (other != c.edition) {
-            EXPECT_EQ(savedSetting(other), "") << "editions keep their own value";
+        engine.portIndex = -1;
+        window->close();
+        EXPECT_EQ(savedSetting(c.edition), "-1");
+        for (Edition other : {Edition::A, Edition::B, Edition::C}) {
+            if (other != c.edition) {
+                EXPECT_EQ(savedSetting(other), "") << "editions keep their own value";
+            }
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Editions, SavedPort,
-    ::testing::Values(SavedPortCase{"A_none", Edition::A, nullptr, 0, -1, "COM1"},
-                      SavedPortCase{"A_11", Edition::A, "11", 11, 10, "COM12"},
-                      SavedPortCase{"A_minus1", Edition::A, "-1", -1, -2, "-----"},
-                      SavedPortCase{"A_70000", Edition::A, "70000", 4464, 4463, "COM4465"},
-                      SavedPortCase{"B_none", Edition::B, nullptr, 0, -1, "COM1"},
-                      SavedPortCase{"B_12", Edition::B, "12", 12, 11, "COM13"},
-                      SavedPortCase{"C_none", Edition::C, nullptr, 0, -1, nullptr},
-                      SavedPortCase{"C_abc", Edition::C, "abc", 0, 1, nullptr},
-                      SavedPortCase{"C_4", Edition::C, "4", 4, 5, nullptr}),
-    [](const ::testing::TestParamInfo<SavedPortCase>& info) {
-        return std::string(info.param.name);
-    });
 
 TEST_F(WindowTest, HiddenEditionAWindowNeverTouchesTheSavedPort) {
     saveSetting(Edition::A, "5");
