@@ -86,6 +86,7 @@ void ensurePortOpen() {
 std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar) {
     setRunOutcome(RunOutcome::none);
     engine.openPortIndex = -1;
+    engine.linkLost = 0;
     hideEditionAVerdict();
     progress.setPosition(0);
     progress.setSmooth(true);
@@ -102,10 +103,21 @@ std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar
     progress.setMaximum(searchPollCount);
 
     bool found = false;
-    for (int attempt = 0; attempt < searchPollCount && !found; ++attempt) {
-        drainUntilEmpty();
+    for (int attempt = 0; attempt < searchPollCount && !found && !engine.linkLost; ++attempt) {
+        // A device that never falls silent gets no poll: stale bytes must never pass
+        // for an acknowledgement.
+        const bool quiet = drainUntilEmpty();
         clearIdentity();
         showTry(attempt, progress, statusBar);
+        if (!quiet) {
+            if (engine.abortRequested) {
+                engine.abortRequested = 0;
+                reportFailure(replyStopped);
+                progress.setPosition(0);
+                return searchStopped;
+            }
+            continue;
+        }
         engine.ackSeen = 0;
         engine.nakSeen = 0;
         portSend(engine.portIndex, engine.txFrame.data(), 1);

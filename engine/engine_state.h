@@ -33,6 +33,9 @@ struct EngineState {
     std::int16_t openPortIndex = 0;
     // The slot the engine opened last, so that moving to another port releases it.
     std::int16_t heldPortIndex = -1;
+    // The port reported that its device is gone (unplugged adapter): the running wait
+    // ends at once and the slot is closed, so the next search opens the port afresh.
+    std::uint8_t linkLost = 0;
     std::int32_t baudRate = 115200;
     std::uint8_t abortRequested = 0;
     std::uint8_t ackSeen = 0;

@@ -36,13 +36,15 @@ bool sendsRecord() {
 // Waits for the identification record. False when the user asked to stop meanwhile:
 // the stop must end the run before anything is written.
 bool waitForRecord() {
-    for (int pass = 0; pass < recordWaitPasses && !engine.idRecordComplete; ++pass) {
+    ReadingWait wait(recordWaitPasses * recordWaitStepMs);
+    while (!engine.idRecordComplete) {
         parseReceived();
         if (engine.abortRequested) {
             engine.abortRequested = 0;
             return false;
         }
-        pumpDelay(recordWaitStepMs);
+        if (engine.idRecordComplete || !wait.nextRound())
+            break;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "serial/port_driver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +28,26 @@ constexpr int recordTextEnd = 24;
 constexpr int recordKeepStartEnd = 26;
 constexpr int recordKeepLengthEnd = 28;
 
+constexpr auto chatterLimit = std::chrono::milliseconds(200);
+
+void loseLink() {
+    engine.linkLost = 1;
+    portClose(engine.portIndex);
+}
+
+// A failed write leaves its error on the slot; the wait after it notices the loss.
+void noticeFailedWrite() {
+    const PortSlot* slot = openSlot(engine.portIndex);
+    if (slot && meansDeviceGone(slot->lastOsError))
+        loseLink();
+}
+
 long readPort(PortSlot& slot) {
     const long got = platform::commRead(slot.handle, engine.rxBuffer.data(), rxBufferSize);
     if (got < 0) {
         slot.lastOsError = platform::commLastError();
+        if (meansDeviceGone(slot.lastOsError))
+            loseLink();
         return 0;
     }
     return got;
@@ -139,6 +156,8 @@ ReadingWait::ReadingWait(int totalMs)
       deadlineNs_(nowNs() + static_cast<std::int64_t>(roundsLeft_) * waitStepMs * nsPerMs) {}
 
 bool ReadingWait::nextRound() {
+    if (engine.linkLost)
+        return false;
     PortSlot* slot = openSlot(engine.portIndex);
     if (currentWaitMode == WaitMode::sleeping || !slot) {
         if (roundsLeft_ <= 0)
@@ -151,10 +170,10 @@ bool ReadingWait::nextRound() {
     if (leftNs <= 0)
         return false;
     const int stepMs = static_cast<int>(std::min<std::int64_t>(waitStepMs, (leftNs + nsPerMs - 1) / nsPerMs));
-    // A device that is gone makes the port ready at once, every time: sleep the step
-    // instead of spinning through the rest of the wait.
-    if (platform::commWaitReadable(slot->handle, stepMs) == platform::WaitResult::hangUp)
-        platform::sleepMs(stepMs);
+    if (platform::commWaitReadable(slot->handle, stepMs) == platform::WaitResult::hangUp) {
+        loseLink();
+        return false;
+    }
     platform::processPendingMessages();
     return true;
 }
@@ -198,6 +217,9 @@ std::int16_t parseReceived() {
 }
 
 std::int16_t waitReply(int ms) {
+    noticeFailedWrite();
+    if (engine.linkLost)
+        return replyNone;
     ReadingWait wait(ms);
     for (engine.waitRound = 0; wait.nextRound(); ++engine.waitRound) {
         parseReceived();
@@ -217,12 +239,22 @@ std::int16_t waitReply(int ms) {
     return replyNone;
 }
 
-void drainUntilEmpty() {
+bool drainUntilEmpty() {
     PortSlot* slot = openSlot(engine.portIndex);
     if (!slot)
-        return;
+        return true;
+    const auto start = std::chrono::steady_clock::now();
     while (readPort(*slot) > 0) {
+        if (std::chrono::steady_clock::now() - start >= chatterLimit) {
+            platform::processPendingMessages();
+            return false;
+        }
     }
+    return true;
+}
+
+bool meansDeviceGone(int osError) {
+    return osError == EIO || osError == ENXIO || osError == ENODEV;
 }
 
 std::int16_t drainReceive() {

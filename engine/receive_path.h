@@ -47,7 +47,12 @@ void parseByte(std::uint8_t b);
 std::int16_t waitReply(int ms);
 
 // Reads and drops input until a read returns nothing; the parser sees none of it.
-void drainUntilEmpty();
+// A device that never stops talking is given at most 200 ms: then the window handles
+// its messages and the result is false (the input did not end).
+bool drainUntilEmpty();
+
+// Whether an error number from the port means the device itself is gone.
+bool meansDeviceGone(int osError);
 
 // One read into rxBuffer, dropped; the count read.
 std::int16_t drainReceive();

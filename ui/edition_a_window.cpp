@@ -2,17 +2,15 @@
 
 #include "app/edition.h"
 #include "app/edition_setup.h"
-#include "app/saved_settings.h"
 #include "app/udp_data_handler.h"
 #include "engine/device_search.h"
 #include "engine/engine_state.h"
 #include "engine/programming_sequence.h"
-#include "serial/port_driver.h"
-#include "ui/form_colours.h"
 #include "ui/form_fonts.h"
 #include "ui/form_window.h"
 #include "ui/logo_artwork.h"
 #include "ui/port_dialog.h"
+#include "ui/saved_port.h"
 #include "ui/version_window.h"
 
 #include <QCloseEvent>
@@ -31,8 +29,8 @@ namespace {
 const kv::ui::FormFrame formFrame{QSize(511, 265), QPoint(137, 200)};
 const QString formFontFamily = QStringLiteral("MS Sans Serif");
 
-// Builds with a picture in Image1 unless the text names neither a product with a logo
-// of its own nor one without a logo.
+// Products without a logo hide both pictures; a text with none of the designed-logo
+// tokens shows the icon (Image2) instead of the picture (Image1).
 constexpr std::array<std::string_view, 2> noLogoTokens{"QD880", "NEB"};
 constexpr std::array<std::string_view, 9> designedLogoTokens{"QD",  "WZA", "KEH",   "NEB",  "T.",
                                                              "TX.", "X.",  "VELOK", "VELOS"};
@@ -44,12 +42,6 @@ bool hasAnyToken(std::string_view text, const std::array<std::string_view, N>& t
             return true;
     }
     return false;
-}
-
-template <typename Control> Control* named(Control* control, const char* name, QRect place) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(place);
-    return control;
 }
 
 } // namespace
@@ -72,37 +64,38 @@ void TForm1::buildControls() {
     setFont(formFont(formFontFamily, -11));
     setWindowTitle(QStringLiteral("RELEASE"));
 
-    Button1 =
-        named(new QPushButton(QStringLiteral("&Update"), client), "Button1", QRect(8, 8, 75, 25));
-    Button2 =
-        named(new QPushButton(QStringLiteral("&Stop"), client), "Button2", QRect(8, 8, 75, 25));
+    Button1 = kv::ui::placed(new QPushButton(QStringLiteral("&Update"), client), "Button1",
+                             QRect(8, 8, 75, 25));
+    Button2 = kv::ui::placed(new QPushButton(QStringLiteral("&Stop"), client), "Button2",
+                             QRect(8, 8, 75, 25));
     Button2->hide();
-    Image1 = named(new FormImage(kv::ui::logoPicture(), FormImage::Fit::stretch, client), "Image1",
-                   QRect(368, 0, 137, 45));
-    Image2 = named(new FormImage(kv::ui::logoIcon(), FormImage::Fit::proportional, client),
-                   "Image2", QRect(368, 8, 135, 25));
+    Image1 = kv::ui::placed(new FormImage(kv::ui::logoPicture(), FormImage::Fit::stretch, client),
+                            "Image1", QRect(368, 0, 137, 45));
+    Image2 = kv::ui::placed(new FormImage(kv::ui::logoIcon(), FormImage::Fit::proportional, client),
+                            "Image2", QRect(368, 8, 135, 25));
     Image2->hide();
-    Bevel1 = named(new Bevel(client), "Bevel1", QRect(8, 48, 497, 50));
-    Label1 = named(new FormLabel(QStringLiteral("QD220x 01.1x"), Qt::AlignHCenter, client),
-                   "Label1", QRect(10, 51, 493, 45));
+    Bevel1 = kv::ui::placed(new Bevel(client), "Bevel1", QRect(8, 48, 497, 50));
+    Label1 = kv::ui::placed(new FormLabel(QStringLiteral("QD220x 01.1x"), Qt::AlignHCenter, client),
+                            "Label1", QRect(10, 51, 493, 45));
     Label1->setFont(formFont(QStringLiteral("Times"), -40, FontStyle::bold));
-    Bevel2 = named(new Bevel(client), "Bevel2", QRect(8, 110, 497, 108));
-    Label3 = named(new FormLabel(QStringLiteral("Bios-Print-Prepar"), Qt::AlignHCenter, client),
-                   "Label3", QRect(13, 119, 484, 29));
+    Bevel2 = kv::ui::placed(new Bevel(client), "Bevel2", QRect(8, 110, 497, 108));
+    Label3 =
+        kv::ui::placed(new FormLabel(QStringLiteral("Bios-Print-Prepar"), Qt::AlignHCenter, client),
+                       "Label3", QRect(13, 119, 484, 29));
     Label3->setFont(formFont(formFontFamily, -24, FontStyle::bold));
     Label3->hide();
-    Label4 = named(new FormLabel(QStringLiteral("Release"), Qt::AlignHCenter, client), "Label4",
-                   QRect(13, 156, 484, 20));
+    Label4 = kv::ui::placed(new FormLabel(QStringLiteral("Release"), Qt::AlignHCenter, client),
+                            "Label4", QRect(13, 156, 484, 20));
     Label4->setFont(formFont(formFontFamily, -16, FontStyle::bold));
     Label4->hide();
-    Label2 = named(new FormLabel(QStringLiteral("Label2"), Qt::AlignHCenter, client), "Label2",
-                   QRect(13, 182, 484, 29));
+    Label2 = kv::ui::placed(new FormLabel(QStringLiteral("Label2"), Qt::AlignHCenter, client),
+                            "Label2", QRect(13, 182, 484, 29));
     Label2->setFont(formFont(formFontFamily, -24, FontStyle::bold));
     Label2->hide();
-    ProgressBar1 =
-        named(new kv::ui::StateProgressBar(client), "ProgressBar1", QRect(8, 224, 497, 16));
-    StatusBar1 = named(new kv::ui::PanelStatusBar({50, 130, 100, 50}, client), "StatusBar1",
-                       QRect(0, 246, 511, 19));
+    ProgressBar1 = kv::ui::placed(new kv::ui::StateProgressBar(client), "ProgressBar1",
+                                  QRect(8, 224, 497, 16));
+    StatusBar1 = kv::ui::placed(new kv::ui::PanelStatusBar({50, 130, 100, 50}, client),
+                                "StatusBar1", QRect(0, 246, 511, 19));
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
@@ -122,11 +115,7 @@ void TForm1::setUpAsMainWindow(std::string_view editionText) {
     setWindowTitle(fromLatin1(kv::buildTitleText(editionText)));
     QCoreApplication::setApplicationName(fromLatin1(editionText));
     Label1->setText(fromLatin1(editionText));
-    const std::string saved = kv::readSetting("com", kv::editionSelector(kv::Edition::A));
-    std::optional<std::int16_t> savedPort;
-    if (!saved.empty())
-        savedPort = kv::portIndexFromText(saved);
-    kv::setUpEditionA(savedPort, *StatusBar1);
+    kv::setUpEditionA(kv::ui::readSavedPort(kv::Edition::A), *StatusBar1);
 }
 
 void TForm1::chooseLogo(std::string_view editionText) {
@@ -188,10 +177,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (!mainWindow_)
         return;
-    if (kv::engine.portIndex == kv::engine.openPortIndex)
-        kv::portClose(kv::engine.portIndex);
-    kv::writeSetting("com", kv::portIndexToText(kv::engine.portIndex),
-                     kv::editionSelector(kv::Edition::A));
+    kv::ui::closePortAndSave(kv::Edition::A);
 }
 
 void TForm1::showVerdict(std::string_view text, kv::Colour colour, bool) {

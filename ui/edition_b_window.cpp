@@ -2,20 +2,18 @@
 
 #include "app/edition.h"
 #include "app/edition_setup.h"
-#include "app/saved_settings.h"
 #include "app/udp_data_handler.h"
 #include "engine/device_search.h"
 #include "engine/engine_state.h"
 #include "engine/programming_sequence.h"
 #include "payload/payload_catalogue.h"
-#include "serial/port_driver.h"
 #include "ui/form_fonts.h"
 #include "ui/form_window.h"
 #include "ui/port_dialog.h"
+#include "ui/saved_port.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <string>
 
 using kv::ui::FontStyle;
 using kv::ui::formFont;
@@ -28,14 +26,8 @@ const QString formFontFamily = QStringLiteral("MS Sans Serif");
 // In chain mode ProgressBar1 makes room for ProgressBar2 and this gap.
 constexpr int chainBarGap = 5;
 
-template <typename Control> Control* named(Control* control, const char* name, QRect place) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(place);
-    return control;
-}
-
 QPushButton* bigButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = named(new QPushButton(caption, parent), name, QRect(175, 25, 249, 65));
+    auto* button = kv::ui::placed(new QPushButton(caption, parent), name, QRect(175, 25, 249, 65));
     button->setFont(formFont(formFontFamily, -33, FontStyle::bold));
     return button;
 }
@@ -58,19 +50,19 @@ void TForm5::buildControls() {
     setFont(formFont(formFontFamily, -11));
     setWindowTitle(QStringLiteral("Upgrade"));
 
-    Panel1 = named(new kv::ui::FormPanel(client), "Panel1", QRect(8, 8, 614, 113));
+    Panel1 = kv::ui::placed(new kv::ui::FormPanel(client), "Panel1", QRect(8, 8, 614, 113));
     Button1 = bigButton(QStringLiteral("START"), "Button1", Panel1);
     Button2 = bigButton(QStringLiteral("STOP"), "Button2", Panel1);
     Button2->hide();
-    ProgressBar1 =
-        named(new kv::ui::StateProgressBar(client), "ProgressBar1", QRect(5, 128, 617, 17));
+    ProgressBar1 = kv::ui::placed(new kv::ui::StateProgressBar(client), "ProgressBar1",
+                                  QRect(5, 128, 617, 17));
     ProgressBar1->setSmooth(true);
-    ProgressBar2 =
-        named(new kv::ui::StateProgressBar(client), "ProgressBar2", QRect(464, 128, 158, 17));
+    ProgressBar2 = kv::ui::placed(new kv::ui::StateProgressBar(client), "ProgressBar2",
+                                  QRect(464, 128, 158, 17));
     ProgressBar2->setSmooth(true);
     ProgressBar2->hide();
-    StatusBar1 = named(new kv::ui::PanelStatusBar({50, 220, 100, 140, 20}, client), "StatusBar1",
-                       QRect(0, 152, 630, 29));
+    StatusBar1 = kv::ui::placed(new kv::ui::PanelStatusBar({50, 220, 100, 140, 20}, client),
+                                "StatusBar1", QRect(0, 152, 630, 29));
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
@@ -88,11 +80,7 @@ void TForm5::setUp(std::string_view editionText) {
     setWindowTitle(QStringLiteral("Upgrade 1.1") + QStringLiteral(" -   ") +
                    fromLatin1(editionText) + QStringLiteral("   - ") + fromLatin1(kv::buildDate()));
     QCoreApplication::setApplicationName(fromLatin1(editionText));
-    const std::string saved = kv::readSetting("com", kv::editionSelector(kv::Edition::B));
-    std::optional<std::int16_t> savedPort;
-    if (!saved.empty())
-        savedPort = kv::portIndexFromText(saved);
-    kv::setUpEditionB(editionText, savedPort, *StatusBar1);
+    kv::setUpEditionB(editionText, kv::ui::readSavedPort(kv::Edition::B), *StatusBar1);
     if (kv::engine.chainMode) {
         ProgressBar1->resize(ProgressBar1->width() - ProgressBar2->width() - chainBarGap,
                              ProgressBar1->height());
@@ -142,10 +130,7 @@ void TForm5::closeEvent(QCloseEvent* event) {
 }
 
 void TForm5::FormClose() {
-    if (kv::engine.portIndex == kv::engine.openPortIndex)
-        kv::portClose(kv::engine.portIndex);
-    kv::writeSetting("com", kv::portIndexToText(kv::engine.portIndex),
-                     kv::editionSelector(kv::Edition::B));
+    kv::ui::closePortAndSave(kv::Edition::B);
 }
 
 void TForm5::showVerdict(std::string_view text, kv::Colour, bool) {

@@ -2,20 +2,18 @@
 
 #include "app/edition.h"
 #include "app/edition_setup.h"
-#include "app/saved_settings.h"
 #include "engine/device_search.h"
 #include "engine/engine_state.h"
 #include "engine/programming_sequence.h"
-#include "serial/port_driver.h"
 #include "ui/form_fonts.h"
 #include "ui/form_window.h"
 #include "ui/logo_artwork.h"
 #include "ui/port_dialog.h"
+#include "ui/saved_port.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <array>
-#include <string>
 
 using kv::ui::FontStyle;
 using kv::ui::formFont;
@@ -38,20 +36,15 @@ constexpr std::string_view textNoDevice = "The device is not find.";
 constexpr std::array<std::string_view, 6> variantOneTokens{"WZA", "DUVREL", "LYF",
                                                            "KEH", "FJA",    "GALVERO"};
 
-template <typename Control> Control* named(Control* control, const char* name, QRect place) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(place);
-    return control;
-}
-
 FormLabel* rowLabel(const QString& caption, const char* name, QRect place, QWidget* parent) {
-    auto* label = named(new FormLabel(caption, Qt::AlignRight, parent), name, place);
+    auto* label = kv::ui::placed(new FormLabel(caption, Qt::AlignRight, parent), name, place);
     label->setFont(formFont(formFontFamily, verdictHeight));
     return label;
 }
 
 FormLabel* valueLabel(const char* name, QRect place, int height, FontStyle style, QWidget* parent) {
-    auto* label = named(new FormLabel(QStringLiteral("-"), Qt::AlignHCenter, parent), name, place);
+    auto* label =
+        kv::ui::placed(new FormLabel(QStringLiteral("-"), Qt::AlignHCenter, parent), name, place);
     label->setFont(formFont(formFontFamily, height, style));
     return label;
 }
@@ -74,12 +67,12 @@ void TForm6::buildControls() {
     setFont(formFont(formFontFamily, -11));
     setWindowTitle(QStringLiteral("Loader"));
 
-    Button1 = named(new QPushButton(QStringLiteral("Update FW"), client), "Button1",
-                    QRect(8, 8, 161, 33));
-    Button2 =
-        named(new QPushButton(QStringLiteral("Abort"), client), "Button2", QRect(8, 47, 161, 33));
+    Button1 = kv::ui::placed(new QPushButton(QStringLiteral("Update FW"), client), "Button1",
+                             QRect(8, 8, 161, 33));
+    Button2 = kv::ui::placed(new QPushButton(QStringLiteral("Abort"), client), "Button2",
+                             QRect(8, 47, 161, 33));
     Button2->setEnabled(false);
-    Bevel1 = named(new kv::ui::Bevel(client), "Bevel1", QRect(187, 13, 440, 120));
+    Bevel1 = kv::ui::placed(new kv::ui::Bevel(client), "Bevel1", QRect(187, 13, 440, 120));
     Label2 = rowLabel(QStringLiteral("FW :"), "Label2", QRect(192, 25, 97, 32), client);
     Label3 = rowLabel(QStringLiteral("HW :"), "Label3", QRect(192, 55, 97, 32), client);
     Label4 = rowLabel(QStringLiteral("BS :"), "Label4", QRect(192, 85, 97, 32), client);
@@ -87,16 +80,16 @@ void TForm6::buildControls() {
     Label5->setTransparent(true);
     Label6 = valueLabel("Label6", QRect(287, 55, 330, 32), noteHeight, FontStyle::regular, client);
     Label7 = valueLabel("Label7", QRect(287, 85, 330, 32), noteHeight, FontStyle::regular, client);
-    Image1 =
-        named(new kv::ui::FormImage(kv::ui::logoPicture(), kv::ui::FormImage::Fit::stretch, client),
-              "Image1", QRect(18, 93, 137, 45));
+    Image1 = kv::ui::placed(
+        new kv::ui::FormImage(kv::ui::logoPicture(), kv::ui::FormImage::Fit::stretch, client),
+        "Image1", QRect(18, 93, 137, 45));
     Label1 = valueLabel("Label1", QRect(8, 165, 617, 32), verdictHeight, FontStyle::bold, client);
     Label1->setText(QStringLiteral("prova"));
-    ProgressBar1 =
-        named(new kv::ui::StateProgressBar(client), "ProgressBar1", QRect(8, 203, 617, 33));
+    ProgressBar1 = kv::ui::placed(new kv::ui::StateProgressBar(client), "ProgressBar1",
+                                  QRect(8, 203, 617, 33));
     ProgressBar1->setSmooth(true);
-    StatusBar1 = named(new kv::ui::PanelStatusBar({50, 220, 100, 140, 20}, client), "StatusBar1",
-                       QRect(0, 242, 635, 13));
+    StatusBar1 = kv::ui::placed(new kv::ui::PanelStatusBar({50, 220, 100, 140, 20}, client),
+                                "StatusBar1", QRect(0, 242, 635, 13));
     StatusBar1->hide();
 
     MainMenu1 = menuBar();
@@ -117,11 +110,7 @@ void TForm6::setUp(std::string_view editionText) {
     QCoreApplication::setApplicationName(fromLatin1(editionText));
     clearLabel();
     Label5->setText(fromLatin1(editionText));
-    const std::string saved = kv::readSetting("com", kv::editionSelector(kv::Edition::C));
-    std::optional<std::int16_t> savedPort;
-    if (!saved.empty())
-        savedPort = kv::portIndexFromText(saved);
-    kv::setUpEditionC(editionText, savedPort);
+    kv::setUpEditionC(editionText, kv::ui::readSavedPort(kv::Edition::C));
     if (kv::engine.openPortIndex < 0)
         Label1->setText(fromLatin1(textPortNotValid));
     bool variantOne = false;
@@ -193,10 +182,7 @@ void TForm6::closeEvent(QCloseEvent* event) {
 }
 
 void TForm6::FormClose() {
-    if (kv::engine.portIndex == kv::engine.openPortIndex)
-        kv::portClose(kv::engine.portIndex);
-    kv::writeSetting("com", kv::portIndexToText(kv::engine.portIndex),
-                     kv::editionSelector(kv::Edition::C));
+    kv::ui::closePortAndSave(kv::Edition::C);
 }
 
 void TForm6::showVerdict(std::string_view text, kv::Colour colour, bool) {

@@ -3,6 +3,7 @@
 // area of the designed size with the menu bar above it, a fixed single border, the
 // designed place, and the 8-bit texts of the engine turned into Qt text.
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <string_view>
 
@@ -22,5 +23,12 @@ QWidget* buildClientArea(QMainWindow& window, const FormFrame& frame);
 void fixWindowSize(QMainWindow& window, const FormFrame& frame);
 
 QString fromLatin1(std::string_view text);
+
+// Gives a control its form name (as object name) and its place in its parent.
+template <typename Control> Control* placed(Control* control, const char* name, QRect place) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(place);
+    return control;
+}
 
 } // namespace kv::ui

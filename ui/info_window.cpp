@@ -1,3 +1,5 @@
 #include "ui/info_window.h"
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) { setObjectName("TForm2"); }
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+    setObjectName("TForm2");
+}

@@ -45,8 +45,10 @@ TEST_F(WindowSetTest, EachEditionGetsItsMainWindowAndAHiddenEditionAWindow) {
 TEST_F(WindowSetTest, APortChosenDuringARunIsTakenWhenTheRunEnds) {
     sim::SimConfig config;
     config.script.front().pollBytes.clear();
-    sim::SimulatedDevice device(std::move(config));
+    sim::SimulatedDevice device(config);
     ASSERT_EQ(device.start(9), sim::StartResult::Ok);
+    sim::SimulatedDevice other(config);
+    ASSERT_EQ(other.start(11), sim::StartResult::Ok);
     platform::ListedDevices listed(
         {{"COM9", "Simulated device (COM9)"}, {"COM11", "Other adapter (COM11)"}});
     saveSetting(Edition::B, "8");
@@ -70,6 +72,7 @@ TEST_F(WindowSetTest, APortChosenDuringARunIsTakenWhenTheRunEnds) {
     EXPECT_EQ(portDuringRun, 8) << "the run keeps its port";
     EXPECT_EQ(lastRunOutcome(), RunOutcome::userAbort);
     EXPECT_EQ(engine.portIndex, 10);
+    EXPECT_EQ(engine.openPortIndex, 10) << "the new port was opened after the run";
 }
 
 } // namespace
