@@ -29,6 +29,10 @@ constexpr int recordKeepStartEnd = 26;
 constexpr int recordKeepLengthEnd = 28;
 
 constexpr auto chatterLimit = std::chrono::milliseconds(200);
+// Longer than a USB serial adapter holds received bytes back (16 ms by default for the
+// common FTDI parts) and than the gaps between the pieces a pseudo-terminal delivers,
+// so a pause between two deliveries of a talking device is not taken for silence.
+constexpr int quietGapMs = 20;
 
 void loseLink() {
     engine.linkLost = 1;
@@ -243,14 +247,29 @@ bool drainUntilEmpty() {
     PortSlot* slot = openSlot(engine.portIndex);
     if (!slot)
         return true;
-    const auto start = std::chrono::steady_clock::now();
-    while (readPort(*slot) > 0) {
-        if (std::chrono::steady_clock::now() - start >= chatterLimit) {
+    // An empty read only says that the next bytes have not arrived yet: the input has
+    // ended when nothing more comes for quietGapMs.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (;;) {
+        if (readPort(*slot) == 0) {
+            if (engine.linkLost)
+                return true;
+            switch (platform::commWaitReadable(slot->handle, quietGapMs)) {
+            case platform::WaitResult::timeout:
+                return true;
+            case platform::WaitResult::hangUp:
+                loseLink();
+                return true;
+            case platform::WaitResult::input:
+                break;
+            }
+        }
+        if (Clock::now() - start >= chatterLimit) {
             platform::processPendingMessages();
             return false;
         }
     }
-    return true;
 }
 
 bool meansDeviceGone(int osError) {

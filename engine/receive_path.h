@@ -46,9 +46,10 @@ void parseByte(std::uint8_t b);
 // 1 'K', -1 'N', -2 stop requested, 0 none within ms. Only the reported flag is cleared.
 std::int16_t waitReply(int ms);
 
-// Reads and drops input until a read returns nothing; the parser sees none of it.
-// A device that never stops talking is given at most 200 ms: then the window handles
-// its messages and the result is false (the input did not end).
+// Reads and drops input until the line has been quiet for 20 ms; the parser sees none
+// of it. A device that never stops talking is given at most 200 ms: then the window
+// handles its messages and the result is false (the input did not end). A device that
+// is gone counts as quiet (engine.linkLost tells).
 bool drainUntilEmpty();
 
 // Whether an error number from the port means the device itself is gone.

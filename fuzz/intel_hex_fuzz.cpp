@@ -2,6 +2,8 @@
 // must return (no crash, no read past the text) with either the records or a diagnostic
 // that names a line of the text, and records that a layout can place without wrapping
 // the address space. The same text with CR LF line ends must read exactly the same.
+// Each input is also read with its records' checksums made right, so that changes the
+// fuzzer makes reach the record rules behind the checksum test instead of stopping there.
 #include "tools/intel_hex.h"
 
 #include <algorithm>
@@ -53,7 +55,8 @@ bool diagnosticIsSound(const Diagnostic& diagnostic, const std::vector<HexData>&
 }
 
 bool sameReading(const Reading& a, const Reading& b) {
-    if (a.diagnostic.has_value() != b.diagnostic.has_value() || a.records.size() != b.records.size())
+    if (a.diagnostic.has_value() != b.diagnostic.has_value() ||
+        a.records.size() != b.records.size())
         return false;
     if (a.diagnostic && (a.diagnostic->line != b.diagnostic->line ||
                          a.diagnostic->message != b.diagnostic->message))
@@ -75,16 +78,67 @@ std::string withCrLf(std::string_view text) {
     return converted;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Rewrites the last two digits of the record on text[begin, end) to its checksum.
+void repairChecksum(std::string& text, std::size_t begin, std::size_t end) {
+    const std::size_t colon = text.find_first_not_of(" \t\r", begin);
+    if (colon >= end || text[colon] != ':')
+        return;
+    const std::size_t digitsEnd = text.find_last_not_of(" \t\r", end - 1) + 1;
+    const std::size_t digitsBegin = colon + 1;
+    if (digitsEnd - digitsBegin < 2 || (digitsEnd - digitsBegin) % 2 != 0)
+        return;
+    unsigned sum = 0;
+    for (std::size_t i = digitsBegin; i + 2 < digitsEnd; i += 2) {
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return;
+        sum += static_cast<unsigned>(high * 16 + low);
+    }
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    const unsigned checksum = (0x100 - (sum & 0xFF)) & 0xFF;
+    text[digitsEnd - 2] = digits[checksum >> 4];
+    text[digitsEnd - 1] = digits[checksum & 0xF];
+}
+
+std::string withValidChecksums(std::string_view text) {
+    std::string repaired(text);
+    for (std::size_t begin = 0; begin < repaired.size();) {
+        std::size_t end = repaired.find('\n', begin);
+        if (end == std::string::npos)
+            end = repaired.size();
+        repairChecksum(repaired, begin, end);
+        begin = end + 1;
+    }
+    return repaired;
+}
+
+bool readingIsSound(std::string_view text, const Reading& reading) {
+    const int lastLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return recordsAreSound(reading.records, lastLine) &&
+           (!reading.diagnostic ||
+            diagnosticIsSound(*reading.diagnostic, reading.records, lastLine));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const int lastLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     const Reading reading = read(text);
-    if (!recordsAreSound(reading.records, lastLine) ||
-        (reading.diagnostic && !diagnosticIsSound(*reading.diagnostic, reading.records, lastLine)))
+    if (!readingIsSound(text, reading) || !sameReading(reading, read(withCrLf(text))))
         std::abort();
-    if (!sameReading(reading, read(withCrLf(text))))
+    const std::string repaired = withValidChecksums(text);
+    if (repaired != text && !readingIsSound(repaired, read(repaired)))
         std::abort();
     return 0;
 }

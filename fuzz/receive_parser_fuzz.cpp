@@ -19,7 +19,9 @@ using kv::EngineState;
 
 constexpr std::uint8_t replyK = 'K';
 
-bool isFlag(int value) { return value == 0 || value == 1; }
+bool isFlag(int value) {
+    return value == 0 || value == 1;
+}
 
 // What must hold after every byte, whatever came before it.
 bool stateIsSound() {
@@ -49,12 +51,13 @@ auto recordFieldsOf(const EngineState& s) {
 
 // Every field the parser does not own: none of them may change, however the bytes run.
 auto foreignFieldsOf(const EngineState& s) {
-    return std::tie(s.portIndex, s.openPortIndex, s.heldPortIndex, s.baudRate, s.abortRequested,
-                    s.keepStart, s.keepLength, s.rxBuffer, s.txFrame, s.textScratch, s.waitRound,
-                    s.searchVariant, s.udpHandler, s.panelPort, s.panelStatus, s.panelDevice,
-                    s.panelInfo, s.bytesPerAddress, s.bootVector, s.bootVectorLength,
-                    s.bootloaderSize, s.bootloaderSizeJ, s.chainMode, s.pendingImageCount,
-                    s.scrambleEnabled, s.padLastBlock, s.imageBoardIndex, s.imagePrepCode);
+    return std::tie(s.portIndex, s.openPortIndex, s.heldPortIndex, s.linkLost, s.baudRate,
+                    s.abortRequested, s.keepStart, s.keepLength, s.rxBuffer, s.txFrame,
+                    s.textScratch, s.waitRound, s.searchVariant, s.udpHandler, s.panelPort,
+                    s.panelStatus, s.panelDevice, s.panelInfo, s.bytesPerAddress, s.bootVector,
+                    s.bootVectorLength, s.bootloaderSize, s.bootloaderSizeJ, s.chainMode,
+                    s.pendingImageCount, s.scrambleEnabled, s.padLastBlock, s.imageBoardIndex,
+                    s.imagePrepCode);
 }
 
 // The parser's part of the record before a byte, to check what the byte may change.

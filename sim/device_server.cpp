@@ -69,7 +69,10 @@ void DeviceServer::run() {
             timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
             timeoutOrForever = &timeout;
         }
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {link_.masterFd(), POLLIN, 0}};
+        // Once the link is about to go, what the updater sends next is lost with it: the
+        // device must not take a frame that was sent into an unplugged cable.
+        const short input = dropDecided_ ? 0 : POLLIN;
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {link_.masterFd(), input, 0}};
         const bool headDue =
             link_.isOpen() && !outgoing_.empty() && outgoing_.front().due <= Clock::now();
         if (headDue)
@@ -105,6 +108,8 @@ std::optional<DeviceServer::Clock::time_point> DeviceServer::nextDeadline() cons
         consider(outgoing_.front().due);
     if (nextChatter_)
         consider(*nextChatter_);
+    else if (faults_.chatterEndless && link_.isOpen() && !faults_.chatterText.empty())
+        consider(Clock::now());
     if (dropDeadline_)
         consider(Clock::now() + dropCheckInterval);
     if (replugAt_)
@@ -131,7 +136,7 @@ void DeviceServer::receive(Clock::time_point now) {
         replies = shared_.protocol.feed({buffer, static_cast<std::size_t>(n)});
         shared_.status.bytesReceived += static_cast<std::size_t>(n);
         shared_.publish();
-        if (!shared_.protocol.applicationRunning())
+        if (!shared_.protocol.applicationRunning() && !faults_.chatterEndless)
             nextChatter_.reset();
     }
     schedule(std::move(replies), now, static_cast<std::size_t>(n));
@@ -164,6 +169,7 @@ void DeviceServer::schedule(std::vector<Reply> replies, Clock::time_point readTi
                           reply.bytes.begin() + static_cast<std::ptrdiff_t>(end)},
                          false};
             out.dropLinkAfter = reply.dropLinkAfter && end == reply.bytes.size();
+            dropDecided_ = dropDecided_ || out.dropLinkAfter;
             outgoing_.push_back(std::move(out));
             due += faults_.splitPause;
         }
@@ -196,7 +202,7 @@ void DeviceServer::writeDue(Clock::time_point now) {
 void DeviceServer::chatter(Clock::time_point now) {
     if (!link_.isOpen() || faults_.chatterText.empty())
         return;
-    {
+    if (!faults_.chatterEndless) {
         std::lock_guard lock(shared_.mutex);
         if (!shared_.protocol.applicationRunning()) {
             nextChatter_.reset();
@@ -204,7 +210,7 @@ void DeviceServer::chatter(Clock::time_point now) {
         }
     }
     if (!nextChatter_) {
-        if (now - lastInput_ < faults_.chatterAfterIdle)
+        if (!faults_.chatterEndless && now - lastInput_ < faults_.chatterAfterIdle)
             return;
         nextChatter_ = now;
     }
@@ -242,6 +248,7 @@ void DeviceServer::checkDrop(Clock::time_point now) {
     if (link_.unreadByUpdater() > 0 && now < *dropDeadline_)
         return;
     dropDeadline_.reset();
+    dropDecided_ = false;
     unplug();
     if (faults_.replugAfter)
         replugAt_ = now + *faults_.replugAfter;

@@ -66,6 +66,7 @@ class DeviceServer {
     std::size_t chatterOffset_ = 0;
     Clock::time_point dropWritten_{};
     std::optional<Clock::time_point> dropDeadline_;
+    bool dropDecided_ = false; // a reply after which the link goes is queued or written
     std::optional<Clock::time_point> replugAt_;
 };
 

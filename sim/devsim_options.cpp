@@ -243,6 +243,12 @@ const std::vector<Option>& optionTable() {
          [](DevsimOptions& o, const std::string& v) {
              return toMs(v, o.config.faults.chatterAfterIdle);
          }},
+        {"--chatter-endless", nullptr,
+         "the device sends the --chatter text from the start and never stops, even when polled",
+         [](DevsimOptions& o, const std::string&) {
+             o.config.faults.chatterEndless = true;
+             return true;
+         }},
         {"--drop-after", "N", "unplug after N frames have been answered (default never)",
          [](DevsimOptions& o, const std::string& v) {
              return toField(v, 1'000'000, o.config.faults.dropLinkAfterFrames);

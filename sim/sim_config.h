@@ -75,9 +75,13 @@ struct Faults {
     // sends chatterText over and over at line speed until the next poll byte arrives.
     std::string chatterText;
     std::chrono::milliseconds chatterAfterIdle{300};
+    // The device sends chatterText from the moment it is plugged in and never stops,
+    // programmed or not, polled or not, as a port whose other end streams without pause.
+    bool chatterEndless = false;
     // After this many frames (write, EEPROM, 0xCC) have been answered the link goes
     // away as an unplugged adapter does: the pseudo-terminal is closed and its port map
-    // link removed. 0 = never.
+    // link removed; bytes the updater sends after that last reply are never taken.
+    // 0 = never.
     unsigned dropLinkAfterFrames = 0;
     // When set, the device comes back that long after a drop as a new pseudo-terminal
     // under the same COM link, with its memory kept.

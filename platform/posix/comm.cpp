@@ -219,9 +219,11 @@ WaitResult commWaitReadable(CommHandle handle, int timeoutMs) {
     pollfd pfd{handle, POLLIN, 0};
     if (poll(&pfd, 1, timeoutMs) <= 0)
         return WaitResult::timeout;
-    if (pfd.revents & POLLIN)
-        return WaitResult::input;
-    return WaitResult::hangUp;
+    // A hung-up terminal (an unplugged adapter, a closed pseudo-terminal master) reports
+    // itself readable too, but its reads return nothing for ever.
+    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return WaitResult::hangUp;
+    return WaitResult::input;
 }
 
 void commSetRts(CommHandle handle, bool on) { setModemLine(handle, TIOCM_RTS, on); }
