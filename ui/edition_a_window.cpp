@@ -165,13 +165,7 @@ void TForm1::Label1DblClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (runs_.postponeClose()) {
-        Button2Click();
-        event->ignore();
-        return;
-    }
-    FormClose();
-    QMainWindow::closeEvent(event);
+    runs_.handleClose(*event, [this] { Button2Click(); }, [this] { FormClose(); });
 }
 
 void TForm1::FormClose() {

@@ -120,13 +120,7 @@ void TForm5::SerialPort1Click() {
 }
 
 void TForm5::closeEvent(QCloseEvent* event) {
-    if (runs_.postponeClose()) {
-        Button2Click();
-        event->ignore();
-        return;
-    }
-    FormClose();
-    QMainWindow::closeEvent(event);
+    runs_.handleClose(*event, [this] { Button2Click(); }, [this] { FormClose(); });
 }
 
 void TForm5::FormClose() {

@@ -172,13 +172,7 @@ void TForm6::ChangePort1Click() {
 }
 
 void TForm6::closeEvent(QCloseEvent* event) {
-    if (runs_.postponeClose()) {
-        Button2Click();
-        event->ignore();
-        return;
-    }
-    FormClose();
-    QMainWindow::closeEvent(event);
+    runs_.handleClose(*event, [this] { Button2Click(); }, [this] { FormClose(); });
 }
 
 void TForm6::FormClose() {

@@ -1,5 +1,6 @@
 #include "ui/run_tracker.h"
 
+#include <QCloseEvent>
 #include <QWidget>
 
 namespace kv::ui {
@@ -18,11 +19,16 @@ void RunTracker::run(const std::function<void()>& update) {
     }
 }
 
-bool RunTracker::postponeClose() {
-    if (!running_)
-        return false;
-    closePostponed_ = true;
-    return true;
+void RunTracker::handleClose(QCloseEvent& event, const std::function<void()>& stop,
+                             const std::function<void()>& formClose) {
+    if (running_) {
+        closePostponed_ = true;
+        stop();
+        event.ignore();
+        return;
+    }
+    formClose();
+    event.accept();
 }
 
 } // namespace kv::ui

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+class QCloseEvent;
 class QWidget;
 
 namespace kv::ui {
@@ -19,10 +20,11 @@ class RunTracker {
     void run(const std::function<void()>& update);
     void setRunEndedAction(std::function<void()> action) { runEnded_ = std::move(action); }
 
-    // For the window's close handler: true when an update is running, and the close
-    // will then be repeated when it ends (the caller stops the update and refuses this
-    // close).
-    bool postponeClose();
+    // For the window's close handler: while an update runs, stop() is called and the
+    // close is refused (it is repeated when the update ends); otherwise formClose()
+    // runs and the close goes on.
+    void handleClose(QCloseEvent& event, const std::function<void()>& stop,
+                     const std::function<void()>& formClose);
 
     bool running() const { return running_; }
 

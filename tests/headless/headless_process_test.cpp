@@ -36,6 +36,14 @@ sim::Identity suitedIdentity() {
     return identity;
 }
 
+sim::SimConfig configOf(const sim::Identity& identity) {
+    sim::SimConfig config;
+    config.script = {identity};
+    return config;
+}
+
+sim::SimConfig suitedConfig() { return configOf(suitedIdentity()); }
+
 // The sample image as the device must hold it: descrambled with the key of the frame
 // that carries each byte.
 std::vector<std::uint8_t> plainSampleImage() {
@@ -90,7 +98,7 @@ void expectProgrammed(const sim::SimulatedDevice& device) {
 }
 
 TEST_F(HeadlessProcessTest, ProgramsTheDeviceAndExitsZero) {
-    auto device = startDevice({.script = {suitedIdentity()}}, 5);
+    auto device = startDevice(suitedConfig(), 5);
     auto run = updater({"--port", "COM5"});
     EXPECT_EQ(run.wait(60s), 0) << run.standardError();
     const std::string out = run.standardOutput();
@@ -101,7 +109,7 @@ TEST_F(HeadlessProcessTest, ProgramsTheDeviceAndExitsZero) {
 }
 
 TEST_F(HeadlessProcessTest, UsesTheEditionsSavedPortWithoutWritingIt) {
-    auto device = startDevice({.script = {suitedIdentity()}}, 12);
+    auto device = startDevice(suitedConfig(), 12);
     test::ScopedEnv root("KESTROVAN_SETTINGS_DIR", settings.path());
     constexpr int editionB = 1;
     writeSetting("com", " +11", editionB);
@@ -112,7 +120,7 @@ TEST_F(HeadlessProcessTest, UsesTheEditionsSavedPortWithoutWritingIt) {
 }
 
 TEST_F(HeadlessProcessTest, RejectedFrameEndsWithChecksumErrorAndExitOne) {
-    sim::SimConfig config{.script = {suitedIdentity()}};
+    sim::SimConfig config = suitedConfig();
     config.faults.nak.push_back({sim::FrameKind::Write, 0x80, 5});
     auto device = startDevice(config, 6);
     auto run = updater({"--port", "COM6"});
@@ -129,7 +137,7 @@ TEST_F(HeadlessProcessTest, MissingPortSaysInvalidPortComAndWhy) {
 }
 
 TEST_F(HeadlessProcessTest, PortHeldByAnotherProgramSaysBusy) {
-    auto device = startDevice({.script = {suitedIdentity()}}, 13);
+    auto device = startDevice(suitedConfig(), 13);
     const int holder = ::open(device->devicePath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
@@ -145,14 +153,14 @@ TEST_F(HeadlessProcessTest, PortHeldByAnotherProgramSaysBusy) {
 TEST_F(HeadlessProcessTest, SilentPortEndsWithDeviceNotFound) {
     sim::Identity deaf = suitedIdentity();
     deaf.pollBytes = {};
-    auto device = startDevice({.script = {deaf}}, 8);
+    auto device = startDevice(configOf(deaf), 8);
     auto run = updater({"--port", "COM8"});
     EXPECT_EQ(run.wait(60s), 1);
     EXPECT_NE(run.standardOutput().find("Device not Found"), std::string::npos) << run.standardOutput();
 }
 
 TEST_F(HeadlessProcessTest, InterruptDuringTheTransferStopsTheRun) {
-    sim::SimConfig config{.script = {suitedIdentity()}};
+    sim::SimConfig config = suitedConfig();
     config.timing.flashWriteDelay = 20ms;
     auto device = startDevice(config, 9);
     auto run = updater({"--port", "COM9"});
@@ -163,8 +171,8 @@ TEST_F(HeadlessProcessTest, InterruptDuringTheTransferStopsTheRun) {
 }
 
 TEST_F(HeadlessProcessTest, TwoProcessesUpdateTwoDevicesAtOnce) {
-    auto first = startDevice({.script = {suitedIdentity()}}, 10);
-    auto second = startDevice({.script = {suitedIdentity()}}, 11);
+    auto first = startDevice(suitedConfig(), 10);
+    auto second = startDevice(suitedConfig(), 11);
     auto runFirst = updater({"--port", "COM10"});
     auto runSecond = updater({"--port", "COM11"});
     EXPECT_EQ(runFirst.wait(90s), 0) << runFirst.standardOutput();
