@@ -11,7 +11,7 @@ namespace {
 
 // 8 data bits, two stop bits and the start bit.
 constexpr std::uint64_t bitsPerByte = 11;
-constexpr auto chatterTick = std::chrono::milliseconds(10);
+constexpr auto chatterTick = std::chrono::milliseconds(2);
 // How long a dropped link waits for the updater to read the last reply.
 constexpr auto dropReadDeadline = std::chrono::seconds(2);
 constexpr auto dropCheckInterval = std::chrono::milliseconds(5);
