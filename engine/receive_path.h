@@ -17,9 +17,9 @@ void pumpDelay(int ms);
 
 // How a wait that reads the port spends its rounds: waking ends a round as soon as input
 // arrives (at most 5 ms, the length of the whole wait fixed on a monotonic clock);
-// sleeping sleeps 5 ms per round as the original updater does. Waking is the default;
-// KESTROVAN_WAIT=sleep in the environment selects sleeping, so the two can be measured
-// side by side.
+// sleeping sleeps 5 ms per round, the simple polling wait, kept for measurements.
+// Waking is the default; KESTROVAN_WAIT=sleep in the environment selects sleeping, so
+// the two can be measured side by side.
 enum class WaitMode { waking, sleeping };
 WaitMode waitMode();
 void setWaitMode(WaitMode mode);
