@@ -44,13 +44,25 @@ QString PanelStatusBar::panelText(int panel) const {
     return texts_[static_cast<std::size_t>(panel)];
 }
 
+QRect PanelStatusBar::panelBox(int panel) const {
+    if (panel < 0 || panel >= panelCount())
+        return {};
+    int left = 0;
+    for (int before = 0; before < panel; ++before)
+        left += panelWidth(before);
+    const bool last = panel + 1 == panelCount();
+    const int width = last ? std::max(0, this->width() - left) : panelWidth(panel);
+    return {left, panelGap, width - panelGap, height() - panelGap};
+}
+
+QRect PanelStatusBar::panelTextRect(int panel) const {
+    return panelBox(panel).adjusted(textIndent, 0, -textIndent, 0);
+}
+
 void PanelStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    int left = 0;
     for (int panel = 0; panel < panelCount(); ++panel) {
-        const bool last = panel + 1 == panelCount();
-        const int width = last ? std::max(0, this->width() - left) : panelWidth(panel);
-        const QRect box(left, panelGap, width - panelGap, height() - panelGap);
+        const QRect box = panelBox(panel);
         QStyleOptionFrame frame;
         frame.initFrom(this);
         frame.rect = box;
@@ -58,10 +70,8 @@ void PanelStatusBar::paintEvent(QPaintEvent*) {
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
         painter.setClipRect(box.adjusted(1, 1, -1, -1));
-        painter.drawText(box.adjusted(textIndent, 0, -textIndent, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, panelText(panel));
+        painter.drawText(panelTextRect(panel), Qt::AlignLeft | Qt::AlignVCenter, panelText(panel));
         painter.setClipping(false);
-        left += width;
     }
 }
 

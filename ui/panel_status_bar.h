@@ -4,6 +4,7 @@
 // ignored.
 #include "engine/controls.h"
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -20,11 +21,16 @@ class PanelStatusBar : public QWidget, public StatusBarControl {
     int panelCount() const { return static_cast<int>(widths_.size()); }
     int panelWidth(int panel) const;
     QString panelText(int panel) const;
+    // Where panel's text is drawn, in the bar's coordinates; empty for a panel the bar
+    // does not have.
+    QRect panelTextRect(int panel) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QRect panelBox(int panel) const;
+
     std::vector<int> widths_;
     std::vector<QString> texts_;
 };

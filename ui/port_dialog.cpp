@@ -1,6 +1,7 @@
 #include "ui/port_dialog.h"
 
 #include "engine/engine_state.h"
+#include "ui/form_fonts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,9 +45,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption,
 TForm3::TForm3(QWidget* parent) : QDialog(parent), choice_(kv::engine.portIndex) {
     setObjectName("TForm3");
     setWindowTitle("Setup");
-    QFont formFont("MS Sans Serif");
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(kv::ui::formFont(QStringLiteral("MS Sans Serif"), -11));
     setFixedSize(clientWidth, clientHeight);
 
     Label1 = new QLabel("Port :", this);
