@@ -175,6 +175,9 @@ long commRead(CommHandle handle, void* buffer, std::size_t size) {
         fail();
         return taken > 0 ? static_cast<long>(taken) : -1;
     }
+    DWORD queued = 0;
+    if (taken + got == 0 && !queuedBytes(win32Of(handle), queued))
+        return -1;
     return static_cast<long>(taken + got);
 }
 

@@ -30,6 +30,12 @@ std::string environmentValue(const char* name) {
     return value ? value : "";
 }
 
+// A Windows program's standard output ends its lines with CR LF.
+std::string textOf(std::string output) {
+    std::erase(output, '\r');
+    return output;
+}
+
 // Polls condition until it holds or deadline passes; the last answer.
 template <typename Condition>
 bool waitFor(Condition condition, std::chrono::milliseconds deadline) {
@@ -160,15 +166,17 @@ class WineUpdate : public ::testing::Test {
         return peer;
     }
 
-    static test::ChildProcess wine(const std::vector<std::string>& arguments) {
-        return test::ChildProcess(environmentValue("KESTROVAN_WINE"), arguments,
-                                  {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    static test::ChildProcess wine(const std::vector<std::string>& arguments,
+                                   std::map<std::string, std::string> environment = {}) {
+        environment.insert({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        return test::ChildProcess(environmentValue("KESTROVAN_WINE"), arguments, environment);
     }
 
-    static test::ChildProcess kestrovan(const std::vector<std::string>& arguments) {
+    static test::ChildProcess kestrovan(const std::vector<std::string>& arguments,
+                                        const std::map<std::string, std::string>& environment = {}) {
         std::vector<std::string> all = {environmentValue("KESTROVAN_WINDOWS_PROGRAM")};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return wine(all);
+        return wine(all, environment);
     }
 
     test::TempDir ports;
@@ -178,7 +186,7 @@ TEST_F(WineUpdate, ProgramsTheDeviceAndExitsZero) {
     auto device = startDevice(5);
     auto run = kestrovan({"--headless", "--port", "COM5"});
     EXPECT_EQ(run.wait(90s), 0) << run.standardError();
-    const std::string out = run.standardOutput();
+    const std::string out = textOf(run.standardOutput());
     EXPECT_NE(out.find("Program OK\n"), std::string::npos) << out;
     EXPECT_TRUE(test::holdsSample(device->stop(), test::sample16Bit));
     EXPECT_EQ(device->errors(), "") << "the simulator's safety findings";
@@ -194,16 +202,22 @@ TEST_F(WineUpdate, TakesTheSavedPortFromTheRegistrys32BitView) {
     EXPECT_TRUE(test::holdsSample(device->stop(), test::sample16Bit));
 }
 
-TEST_F(WineUpdate, UnpluggedDeviceEndsTheRunAtOnce) {
+// In both wait modes: the waking waits notice it while waiting, the sleeping ones on
+// their next read.
+class WineUnplug : public WineUpdate, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(WineUnplug, UnpluggedDeviceEndsTheRunAtOnce) {
     auto device = startDevice(7, {"--drop-after", "10"});
-    auto run = kestrovan({"--headless", "--port", "COM7"});
+    auto run = kestrovan({"--headless", "--port", "COM7"}, {{"KESTROVAN_WAIT", GetParam()}});
     ASSERT_TRUE(waitFor([&] { return device->unplugged() || !run.running(); }, 90s));
     const auto unplugged = Clock::now();
     EXPECT_EQ(run.wait(90s), 1);
     // The reply wait that was running when the device went would last 2000 ms.
     EXPECT_LT(Clock::now() - unplugged, 1500ms);
-    EXPECT_NE(run.standardOutput().find("not Response\n"), std::string::npos) << run.standardOutput();
+    EXPECT_NE(textOf(run.standardOutput()).find("not Response\n"), std::string::npos) << run.standardOutput();
 }
+
+INSTANTIATE_TEST_SUITE_P(WaitModes, WineUnplug, ::testing::Values("", "sleep"));
 
 // Wine lists its ports in HARDWARE\DEVICEMAP\SERIALCOMM (its SetupAPI lists none), and
 // enters a port mapped through its Ports key there when the wineserver starts.
@@ -218,7 +232,7 @@ TEST_F(WineUpdate, ListsThePortsOfSerialComm) {
     EXPECT_EQ(run.wait(60s), 0);
     auto unmap = wine({"reg", "delete", key, "/v", "COM8", "/f"});
     EXPECT_EQ(unmap.wait(60s), 0);
-    EXPECT_NE(run.standardOutput().find("COM8\tSerial port \\Device\\Serial7 (COM8)\n"), std::string::npos)
+    EXPECT_NE(textOf(run.standardOutput()).find("COM8\tSerial port \\Device\\Serial7 (COM8)\n"), std::string::npos)
         << run.standardOutput();
 }
 
