@@ -8,12 +8,15 @@
 namespace kv {
 
 int reportAlreadyRunning(int&, char**, bool) {
-    platform::showMessageBox("Already in progress", buildTitleText(), platform::mbOk | platform::mbTopmost);
+    platform::showMessageBox("Already in progress", buildTitleText(),
+                             platform::mbOk | platform::mbTopmost);
     return 0;
 }
 
 int runWindowedProgram(int&, char**, Edition, bool) {
-    std::fprintf(stderr, "kestrovan: this build has no windows; use --headless, --list-ports or --version\n");
+    std::fprintf(
+        stderr,
+        "kestrovan: this build has no windows; use --headless, --list-ports or --version\n");
     return 1;
 }
 

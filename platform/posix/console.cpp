@@ -18,7 +18,9 @@ void onSignal(int) {
 
 } // namespace
 
-bool standardOutputIsLiveTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool standardOutputIsLiveTerminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}
 
 void installStopHandler(StopHandler handler) {
     currentHandler = handler;

@@ -14,7 +14,9 @@ namespace {
 
 thread_local int lastError = 0;
 
-HANDLE win32Of(CommHandle handle) { return reinterpret_cast<HANDLE>(handle.native()); }
+HANDLE win32Of(CommHandle handle) {
+    return reinterpret_cast<HANDLE>(handle.native());
+}
 
 bool fail() {
     lastError = transferErrnoOf(GetLastError());
@@ -171,7 +173,8 @@ long commRead(CommHandle handle, void* buffer, std::size_t size) {
     if (taken == size)
         return 1;
     DWORD got = 0;
-    if (!ReadFile(win32Of(handle), bytes + taken, static_cast<DWORD>(size - taken), &got, nullptr)) {
+    if (!ReadFile(win32Of(handle), bytes + taken, static_cast<DWORD>(size - taken), &got,
+                  nullptr)) {
         fail();
         return taken > 0 ? static_cast<long>(taken) : -1;
     }
@@ -227,10 +230,16 @@ WaitResult commWaitReadable(CommHandle handle, int timeoutMs) {
     return queuedBytes(port, queued) ? WaitResult::timeout : WaitResult::hangUp;
 }
 
-void commSetRts(CommHandle handle, bool on) { escape(handle, on ? SETRTS : CLRRTS); }
+void commSetRts(CommHandle handle, bool on) {
+    escape(handle, on ? SETRTS : CLRRTS);
+}
 
-void commSetDtr(CommHandle handle, bool on) { escape(handle, on ? SETDTR : CLRDTR); }
+void commSetDtr(CommHandle handle, bool on) {
+    escape(handle, on ? SETDTR : CLRDTR);
+}
 
-int commLastError() { return lastError; }
+int commLastError() {
+    return lastError;
+}
 
 } // namespace kv::platform

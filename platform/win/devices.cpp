@@ -7,7 +7,9 @@
 #include <map>
 #include <string_view>
 #include <vector>
+
 #include <windows.h>
+
 #include <setupapi.h>
 
 namespace kv::platform {
@@ -42,13 +44,15 @@ HDEVINFO presentPorts() {
 
 // The "PortName" value of the device's hardware key; none when it cannot be read.
 std::optional<std::string> portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
-    const HKEY key = SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
+    const HKEY key =
+        SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
     if (key == INVALID_HANDLE_VALUE)
         return std::nullopt;
     wchar_t name[64] = {};
     DWORD size = sizeof name - sizeof name[0];
     DWORD type = 0;
-    const LONG result = RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size);
+    const LONG result =
+        RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ)
         return std::nullopt;
@@ -86,8 +90,8 @@ DeviceSet setupApiPorts() {
 DeviceSet serialCommPorts() {
     DeviceSet devices;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE,
+                      &key) != ERROR_SUCCESS)
         return devices;
     std::multimap<long, SerialDevice> byNumber;
     for (DWORD index = 0;; ++index) {
@@ -103,9 +107,11 @@ DeviceSet serialCommPorts() {
         if (result != ERROR_SUCCESS || type != REG_SZ)
             continue;
         const std::string name = utf8Of(comName);
-        const std::string_view digits = std::string_view(name).substr(std::min<std::size_t>(3, name.size()));
+        const std::string_view digits =
+            std::string_view(name).substr(std::min<std::size_t>(3, name.size()));
         const long number = std::strtol(std::string(digits).c_str(), nullptr, 10);
-        byNumber.emplace(number, SerialDevice{name, "Serial port " + utf8Of(device) + " (" + name + ")"});
+        byNumber.emplace(number,
+                         SerialDevice{name, "Serial port " + utf8Of(device) + " (" + name + ")"});
     }
     RegCloseKey(key);
     for (auto& [number, port] : byNumber)

@@ -19,7 +19,9 @@ InstanceGuard::InstanceGuard(const std::string& name) {
     state_ = InstanceState::acquired;
 }
 
-InstanceGuard::~InstanceGuard() { release(); }
+InstanceGuard::~InstanceGuard() {
+    release();
+}
 
 void InstanceGuard::release() {
     if (held_ != -1) {

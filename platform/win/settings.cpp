@@ -56,12 +56,14 @@ std::string readStringValue(std::string_view keyPath, std::string_view name) {
     if (!keyName || name.empty())
         return {};
     OpenKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName->c_str(), 0, readAccess, key.place()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName->c_str(), 0, readAccess, key.place()) !=
+        ERROR_SUCCESS)
         return {};
     const std::wstring valueName = wideOf(name);
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
         type != REG_SZ)
         return {};
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> plainImage(const SampleImage& sample) {
     const BlockGeometry geometry = blockGeometryOfColumn(sample.column);
     std::vector<std::uint8_t> plain(slot.programBytes, slot.programBytes + slot.programLength);
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        const auto blockStart = static_cast<std::int32_t>(i) / geometry.blockSize * geometry.blockSize;
+        const auto blockStart =
+            static_cast<std::int32_t>(i) / geometry.blockSize * geometry.blockSize;
         plain[i] ^= keyByte(blockStart / geometry.bytesPerAddress, 1);
     }
     return plain;

@@ -28,7 +28,8 @@ std::optional<std::wstring> storedPort(REGSAM view) {
         return std::nullopt;
     wchar_t text[32] = {};
     DWORD size = sizeof text - sizeof text[0];
-    const LONG result = RegQueryValueExW(key, L"com", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    const LONG result =
+        RegQueryValueExW(key, L"com", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
         return std::nullopt;
@@ -58,11 +59,12 @@ TEST_F(Registry, SavedPortRoundTripsInThe32BitView) {
 
 TEST_F(Registry, ValueOfAnotherTypeReadsEmpty) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, editionBKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, editionBKey, 0, nullptr, 0,
+                              KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const DWORD number = 4;
-    RegSetValueExW(key, L"com", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegSetValueExW(key, L"com", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                   sizeof number);
     RegCloseKey(key);
     EXPECT_EQ(readSetting("com", editionB), "");
 }
@@ -93,8 +95,8 @@ Finished runWindowedKestrovan() {
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + program + L"\"";
     Finished finished;
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process)) {
         WaitForSingleObject(process.hProcess, 60000);
         GetExitCodeProcess(process.hProcess, &finished.exitCode);
         CloseHandle(process.hThread);
@@ -112,7 +114,8 @@ Finished runWindowedKestrovan() {
 TEST(NamedMutex, SecondInstanceIsRefusedWhileTheFirstHoldsIt) {
     platform::InstanceGuard first("KESTROVAN.MUTEX");
     ASSERT_EQ(first.state(), platform::InstanceState::acquired);
-    EXPECT_EQ(platform::InstanceGuard("KESTROVAN.MUTEX").state(), platform::InstanceState::alreadyRunning);
+    EXPECT_EQ(platform::InstanceGuard("KESTROVAN.MUTEX").state(),
+              platform::InstanceState::alreadyRunning);
 
     const Finished refused = runWindowedKestrovan();
     EXPECT_EQ(refused.exitCode, 0u);

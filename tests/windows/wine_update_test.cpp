@@ -122,17 +122,22 @@ class DevsimPeer {
     const std::string& errors() const { return errors_; }
 
   private:
-    static std::vector<std::string> argumentsOf(int comNumber, const std::vector<std::string>& options,
-                                                const std::string& dump) {
+    static std::vector<std::string>
+    argumentsOf(int comNumber, const std::vector<std::string>& options, const std::string& dump) {
         const sim::Identity identity = test::suitedIdentity(test::sample16Bit);
-        std::vector<std::string> arguments = {
-            "--own-terminal",
-            "--com", std::to_string(comNumber),
-            "--device", std::to_string(identity.deviceCode),
-            "--bios", std::to_string(identity.biosVersion),
-            "--board", std::to_string(identity.boardIndex),
-            "--prep", std::to_string(identity.prepCode),
-            "--dump", dump};
+        std::vector<std::string> arguments = {"--own-terminal",
+                                              "--com",
+                                              std::to_string(comNumber),
+                                              "--device",
+                                              std::to_string(identity.deviceCode),
+                                              "--bios",
+                                              std::to_string(identity.biosVersion),
+                                              "--board",
+                                              std::to_string(identity.boardIndex),
+                                              "--prep",
+                                              std::to_string(identity.prepCode),
+                                              "--dump",
+                                              dump};
         arguments.insert(arguments.end(), options.begin(), options.end());
         return arguments;
     }
@@ -153,7 +158,8 @@ class WineUpdate : public ::testing::Test {
 
     // Starts the simulated device and maps its pseudo-terminal as COM<comNumber> of the
     // prefix.
-    std::unique_ptr<DevsimPeer> startDevice(int comNumber, const std::vector<std::string>& options = {}) {
+    std::unique_ptr<DevsimPeer> startDevice(int comNumber,
+                                            const std::vector<std::string>& options = {}) {
         auto peer = std::make_unique<DevsimPeer>(ports.path(), comNumber, options);
         const std::string device = peer->devicePath();
         EXPECT_FALSE(device.empty()) << "the simulator did not link its port";
@@ -172,8 +178,9 @@ class WineUpdate : public ::testing::Test {
         return test::ChildProcess(environmentValue("KESTROVAN_WINE"), arguments, environment);
     }
 
-    static test::ChildProcess kestrovan(const std::vector<std::string>& arguments,
-                                        const std::map<std::string, std::string>& environment = {}) {
+    static test::ChildProcess
+    kestrovan(const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& environment = {}) {
         std::vector<std::string> all = {environmentValue("KESTROVAN_WINDOWS_PROGRAM")};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return wine(all, environment);
@@ -194,8 +201,8 @@ TEST_F(WineUpdate, ProgramsTheDeviceAndExitsZero) {
 
 TEST_F(WineUpdate, TakesTheSavedPortFromTheRegistrys32BitView) {
     auto device = startDevice(6);
-    auto store = wine({"reg", "add", "HKLM\\Software\\Holvinetra\\Upgrade", "/v", "com", "/t", "REG_SZ",
-                       "/d", "5", "/reg:32", "/f"});
+    auto store = wine({"reg", "add", "HKLM\\Software\\Holvinetra\\Upgrade", "/v", "com", "/t",
+                       "REG_SZ", "/d", "5", "/reg:32", "/f"});
     ASSERT_EQ(store.wait(60s), 0) << store.standardError();
     auto run = kestrovan({"--headless"});
     EXPECT_EQ(run.wait(90s), 0) << run.standardOutput() << run.standardError();
@@ -214,7 +221,8 @@ TEST_P(WineUnplug, UnpluggedDeviceEndsTheRunAtOnce) {
     EXPECT_EQ(run.wait(90s), 1);
     // The reply wait that was running when the device went would last 2000 ms.
     EXPECT_LT(Clock::now() - unplugged, 1500ms);
-    EXPECT_NE(textOf(run.standardOutput()).find("not Response\n"), std::string::npos) << run.standardOutput();
+    EXPECT_NE(textOf(run.standardOutput()).find("not Response\n"), std::string::npos)
+        << run.standardOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(WaitModes, WineUnplug, ::testing::Values("", "sleep"));
@@ -232,7 +240,8 @@ TEST_F(WineUpdate, ListsThePortsOfSerialComm) {
     EXPECT_EQ(run.wait(60s), 0);
     auto unmap = wine({"reg", "delete", key, "/v", "COM8", "/f"});
     EXPECT_EQ(unmap.wait(60s), 0);
-    EXPECT_NE(textOf(run.standardOutput()).find("COM8\tSerial port \\Device\\Serial7 (COM8)\n"), std::string::npos)
+    EXPECT_NE(textOf(run.standardOutput()).find("COM8\tSerial port \\Device\\Serial7 (COM8)\n"),
+              std::string::npos)
         << run.standardOutput();
 }
 
@@ -248,7 +257,8 @@ class WineCommandLine : public WineUpdate, public ::testing::WithParamInterface<
 TEST_P(WineCommandLine, AnswersWithoutADevice) {
     auto run = kestrovan(GetParam().arguments);
     EXPECT_EQ(run.wait(60s), GetParam().exitCode);
-    EXPECT_NE(run.standardOutput().find(GetParam().output), std::string::npos) << run.standardOutput();
+    EXPECT_NE(run.standardOutput().find(GetParam().output), std::string::npos)
+        << run.standardOutput();
     EXPECT_NE(run.standardError().find(GetParam().error), std::string::npos) << run.standardError();
 }
 
@@ -256,8 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, WineCommandLine,
     ::testing::Values(ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
                       ProgramCase{{}, 1, "", "this build has no windows"},
-                      ProgramCase{{"--headless", "--simulate"}, 2, "", "--simulate is not available"},
-                      ProgramCase{{"--headless", "--port", "COM199"}, 1, "Invalid Port Com",
+                      ProgramCase{
+                          {"--headless", "--simulate"}, 2, "", "--simulate is not available"},
+                      ProgramCase{{"--headless", "--port", "COM199"},
+                                  1,
+                                  "Invalid Port Com",
                                   "COM199 (\\\\.\\COM199): missing"}));
 
 } // namespace
