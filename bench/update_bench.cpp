@@ -89,6 +89,12 @@ void mapIntoWinePrefix(const std::string& portsDir) {
     }
 }
 
+// Whether output holds a line that ends with text; a Windows program ends its lines
+// with CR LF.
+bool hasLine(const std::string& output, const std::string& text) {
+    return output.find(text + "\n") != std::string::npos || output.find(text + "\r\n") != std::string::npos;
+}
+
 std::string hex(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", value);
@@ -142,14 +148,18 @@ RunFigures runOnce(kv::test::ChildProcess& devsim, std::size_t& consumed,
     while (updater.running()) {
         const std::string out = updater.standardOutput();
         if (out.size() != seen) {
-            if (searchStarted == Clock::time_point{} && out.find("Search Device\n") != std::string::npos)
+            if (searchStarted == Clock::time_point{} && hasLine(out, "Search Device"))
                 searchStarted = Clock::now();
-            if (out.find("Program OK\n") != std::string::npos || out.find("!!\n") != std::string::npos)
+            if (hasLine(out, "Program OK") || hasLine(out, "!!"))
                 verdict = Clock::now();
             seen = out.size();
         }
         std::this_thread::sleep_for(100us);
     }
+    // The verdict may have come with the exit, after the last look at the output.
+    if (verdict == Clock::time_point{} &&
+        (hasLine(updater.standardOutput(), "Program OK") || hasLine(updater.standardOutput(), "!!")))
+        verdict = Clock::now();
     const int code = updater.wait();
     if (code != 0 || verdict == Clock::time_point{}) {
         std::fprintf(stderr, "bench: the update failed (exit %d):\n%s%s", code, updater.standardOutput().c_str(),
