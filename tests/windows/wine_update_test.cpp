@@ -87,7 +87,8 @@ std::vector<std::uint8_t> programMemoryOf(const std::string& hexFile) {
 class DevsimPeer {
   public:
     DevsimPeer(const std::string& portsDir, int comNumber, const std::vector<std::string>& options)
-        : link_(portsDir + "/COM" + std::to_string(comNumber)), dump_(portsDir + "/dump.hex"),
+        : comNumber_(comNumber), link_(portsDir + "/COM" + std::to_string(comNumber)),
+          dump_(portsDir + "/dump.hex"),
           process_(KESTROVAN_DEVSIM, argumentsOf(comNumber, options, dump_),
                    {{"KESTROVAN_PORTS_DIR", portsDir}}) {}
 
@@ -99,11 +100,19 @@ class DevsimPeer {
     }
 
     // The pseudo-terminal's path once the simulator has linked it, or empty.
+    // The simulator names it ("COM<n> <path>") once it owns it as its terminal.
     std::string devicePath() {
-        std::error_code error;
-        if (!waitFor([&] { return fs::is_symlink(link_, error); }, 10s))
+        const std::string announcement = "COM" + std::to_string(comNumber_) + " ";
+        std::string output;
+        waitFor(
+            [&] {
+                output = process_.standardOutput();
+                return output.find('\n') != std::string::npos;
+            },
+            10s);
+        if (!output.starts_with(announcement))
             return {};
-        return fs::read_symlink(link_, error).string();
+        return output.substr(announcement.size(), output.find('\n') - announcement.size());
     }
 
     bool unplugged() {
@@ -142,6 +151,7 @@ class DevsimPeer {
         return arguments;
     }
 
+    int comNumber_;
     std::string link_;
     std::string dump_;
     test::ChildProcess process_;
