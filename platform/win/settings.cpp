@@ -8,7 +8,7 @@
 namespace kv::platform {
 namespace {
 
-// The 32-bit view is the one earlier 32-bit builds wrote, so their values are found.
+// The 32-bit view, whichever build runs: 32-bit and 64-bit builds share one value.
 constexpr REGSAM readAccess = KEY_READ | KEY_WOW64_32KEY;
 constexpr REGSAM writeAccess = KEY_WRITE | KEY_WOW64_32KEY;
 
