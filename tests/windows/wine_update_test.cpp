@@ -237,6 +237,19 @@ TEST_P(WineUnplug, UnpluggedDeviceEndsTheRunAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(WaitModes, WineUnplug, ::testing::Values("", "sleep"));
 
+// Wine turns the interrupt signal into the console's Ctrl-C event.
+TEST_F(WineUpdate, InterruptDuringTheTransferStopsTheRun) {
+    auto device = startDevice(9, {"--flash-delay", "20"});
+    auto run = kestrovan({"--headless", "--port", "COM9"});
+    ASSERT_TRUE(waitFor(
+        [&] { return textOf(run.standardOutput()).find("Programming...\n") != std::string::npos; },
+        90s));
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(30s), 1);
+    EXPECT_NE(textOf(run.standardOutput()).find("User Abort !!\n"), std::string::npos)
+        << run.standardOutput();
+}
+
 // Wine lists its ports in HARDWARE\DEVICEMAP\SERIALCOMM (its SetupAPI lists none), and
 // enters a port mapped through its Ports key there when the wineserver starts.
 TEST_F(WineUpdate, ListsThePortsOfSerialComm) {
