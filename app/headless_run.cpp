@@ -10,50 +10,41 @@
 #include "engine/outcome_report.h"
 #include "engine/programming_sequence.h"
 #include "engine/selected_image.h"
+#include "platform/console.h"
 #include "platform/pending_messages.h"
 #include "serial/port_driver.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
-#include <unistd.h>
 
 namespace kv {
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+// Set from a signal handler or the console's own thread, hence a lock-free atomic.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void onInterrupt(int) { stopRequested = 1; }
+void onInterrupt() { stopRequested = true; }
 
 // The engine hands control to the front-end between its 5 ms steps: that is where a
 // Ctrl-C becomes the stop button's request, on the engine's own thread.
 void takeStopRequest() {
-    if (stopRequested) {
-        stopRequested = 0;
+    if (stopRequested.exchange(false))
         engine.abortRequested = 1;
-    }
 }
 
 class InterruptAsStop {
   public:
     InterruptAsStop() {
-        struct sigaction action {};
-        action.sa_handler = &onInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
+        platform::installStopHandler(&onInterrupt);
         platform::setPendingMessagesHook(&takeStopRequest);
     }
     ~InterruptAsStop() {
         platform::setPendingMessagesHook(nullptr);
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
+        platform::removeStopHandler();
     }
     InterruptAsStop(const InterruptAsStop&) = delete;
     InterruptAsStop& operator=(const InterruptAsStop&) = delete;
-
-  private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
 };
 
 EditionWindow windowOf(Edition edition) {
@@ -110,7 +101,7 @@ bool pressStart(ConsoleStatusView& view, Edition edition) {
 
 int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     const Edition edition = decideEdition(editionText);
-    ConsoleStatusView view(stdout, isatty(STDOUT_FILENO) == 1, panelCountOf(edition));
+    ConsoleStatusView view(stdout, platform::standardOutputIsLiveTerminal(), panelCountOf(edition));
     registerStatusView(windowOf(edition), view);
     setUpEdition(edition, editionText, view);
 

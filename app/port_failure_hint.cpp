@@ -1,24 +1,12 @@
 #include "app/port_failure_hint.h"
 
+#include "platform/device_access.h"
 #include "platform/port_map.h"
 
 #include <cerrno>
 #include <cstring>
-#include <grp.h>
-#include <sys/stat.h>
 
 namespace kv {
-namespace {
-
-std::string groupOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return {};
-    const group* owner = getgrgid(info.st_gid);
-    return owner ? owner->gr_name : std::to_string(info.st_gid);
-}
-
-} // namespace
 
 std::string portFailureHint(int comNumber, int osError) {
     const std::string name = "COM" + std::to_string(comNumber);
@@ -27,7 +15,7 @@ std::string portFailureHint(int comNumber, int osError) {
     switch (osError) {
     case EACCES:
     case EPERM: {
-        const std::string group = path ? groupOf(*path) : std::string();
+        const std::string group = path ? platform::deviceGroupOf(*path) : std::string();
         if (group.empty())
             return name + " (" + device + "): permission denied.";
         return name + " (" + device + "): permission denied: the device belongs to group '" + group +

@@ -3,6 +3,7 @@
 #include "engine/engine_state.h"
 #include "payload/image_selection.h"
 #include "sim/devsim_options.h"
+#include "sim/simulated_device.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,19 +32,30 @@ sim::Identity suitedIdentity() {
 
 } // namespace
 
-SimulatedPort::~SimulatedPort() {
-    device_.reset();
-    if (!mapDir_.empty()) {
+struct SimulatedPort::Running {
+    std::string mapDir;
+    std::unique_ptr<sim::SimulatedDevice> device;
+
+    ~Running() {
+        device.reset();
         std::error_code ignored;
-        std::filesystem::remove_all(mapDir_, ignored);
+        std::filesystem::remove_all(mapDir, ignored);
     }
-}
+};
+
+SimulatedPort::SimulatedPort() = default;
+
+SimulatedPort::~SimulatedPort() = default;
 
 bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
     sim::DevsimOptions options;
     options.config.script = {suitedIdentity()};
     std::string why;
-    const auto status = sim::parseDevsimOptions(simulatorArguments, options, why);
+    auto status = sim::parseDevsimOptions(simulatorArguments, options, why);
+    if (status == sim::ParseStatus::Ok && options.ownTerminal) {
+        status = sim::ParseStatus::Error;
+        why = "--sim-own-terminal: only kestrovan-devsim starts a session of its own";
+    }
     if (status != sim::ParseStatus::Ok) {
         error_ = status == sim::ParseStatus::Help ? "--sim-help is not available here; see kestrovan-devsim --help"
                                                   : "simulator option refused: " + why;
@@ -56,14 +68,15 @@ bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
         error_ = "cannot create a private port map for the simulated device";
         return false;
     }
-    mapDir_ = pattern;
+    running_ = std::make_unique<Running>();
+    running_->mapDir = pattern;
     // The private map is this process's only port map, so nothing the user linked can
     // be shadowed or touched.
-    setenv("KESTROVAN_PORTS_DIR", mapDir_.c_str(), 1);
+    setenv("KESTROVAN_PORTS_DIR", pattern.c_str(), 1);
 
-    comNumber_ = options.comNumber != 0 ? options.comNumber : sim::firstFreeComNumber(mapDir_);
-    device_ = std::make_unique<sim::SimulatedDevice>(options.config);
-    if (device_->start(comNumber_) != sim::StartResult::Ok) {
+    comNumber_ = options.comNumber != 0 ? options.comNumber : sim::firstFreeComNumber(pattern);
+    running_->device = std::make_unique<sim::SimulatedDevice>(options.config);
+    if (running_->device->start(comNumber_) != sim::StartResult::Ok) {
         error_ = "cannot start the simulated device";
         return false;
     }

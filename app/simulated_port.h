@@ -1,8 +1,7 @@
 #pragma once
 // kestrovan --simulate: a simulated device on a pseudo-terminal, linked into a private
-// port map for this process only and removed again at the end.
-#include "sim/simulated_device.h"
-
+// port map for this process only and removed again at the end. A build without the
+// simulator (Windows) refuses the request.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@ namespace kv {
 
 class SimulatedPort {
   public:
-    SimulatedPort() = default;
+    SimulatedPort();
     ~SimulatedPort();
     SimulatedPort(const SimulatedPort&) = delete;
     SimulatedPort& operator=(const SimulatedPort&) = delete;
@@ -25,8 +24,9 @@ class SimulatedPort {
     bool usageError() const { return usageError_; }
 
   private:
-    std::string mapDir_;
-    std::unique_ptr<sim::SimulatedDevice> device_;
+    // The running device and its private port map.
+    struct Running;
+    std::unique_ptr<Running> running_;
     int comNumber_ = 0;
     std::string error_;
     bool usageError_ = false;

@@ -1,6 +1,10 @@
 // Updates the simulated device (kestrovan-devsim in its own process, line timing on)
 // with both sample images, in both wait modes, and compares the run time with the time
 // the bytes need on the wire. Prints figures; passes or fails nothing.
+//
+// With KESTROVAN_BENCH_WINDOWS_PROGRAM naming kestrovan.exe (bench/run --wine), that
+// program runs under Wine (KESTROVAN_WINE, in the prefix WINEPREFIX) instead, the
+// simulator's pseudo-terminal mapped as the prefix's COM port.
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
 #include "tests/support/child_process.h"
@@ -10,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -47,6 +53,47 @@ struct RunFigures {
     double cpuMs = 0;
     double boundMs = 0;
 };
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The updater's program and the arguments before its own.
+struct UpdaterCommand {
+    std::string program;
+    std::vector<std::string> leading;
+};
+
+UpdaterCommand updaterCommand() {
+    const std::string windowsProgram = environmentValue("KESTROVAN_BENCH_WINDOWS_PROGRAM");
+    if (windowsProgram.empty())
+        return {KESTROVAN_PROGRAM, {}};
+    return {environmentValue("KESTROVAN_WINE"), {windowsProgram}};
+}
+
+bool underWine() { return !environmentValue("KESTROVAN_BENCH_WINDOWS_PROGRAM").empty(); }
+
+// Wine opens COM<n> through the prefix's dosdevices/com<n> link.
+void mapIntoWinePrefix(const std::string& portsDir) {
+    namespace fs = std::filesystem;
+    const std::string com = std::to_string(benchCom);
+    const fs::path mapping = fs::path(environmentValue("WINEPREFIX")) / "dosdevices" / ("com" + com);
+    std::error_code error;
+    fs::remove(mapping, error);
+    fs::create_symlink(fs::read_symlink(fs::path(portsDir) / ("COM" + com), error), mapping, error);
+    if (error) {
+        std::fprintf(stderr, "bench: cannot map COM%s into the Wine prefix: %s\n", com.c_str(),
+                     error.message().c_str());
+        std::exit(1);
+    }
+}
+
+// Whether output holds a line that ends with text; a Windows program ends its lines
+// with CR LF.
+bool hasLine(const std::string& output, const std::string& text) {
+    return output.find(text + "\n") != std::string::npos || output.find(text + "\r\n") != std::string::npos;
+}
 
 std::string hex(unsigned value) {
     char text[8];
@@ -92,22 +139,27 @@ RunFigures runOnce(kv::test::ChildProcess& devsim, std::size_t& consumed,
     readStats(devsim, consumed);
 
     const double cpuBefore = cpuMsOfChildren();
-    kv::test::ChildProcess updater(KESTROVAN_PROGRAM, {"--headless", "--port", "COM" + std::to_string(benchCom)},
-                                   environment);
+    UpdaterCommand command = updaterCommand();
+    command.leading.insert(command.leading.end(), {"--headless", "--port", "COM" + std::to_string(benchCom)});
+    kv::test::ChildProcess updater(command.program, command.leading, environment);
     Clock::time_point searchStarted{};
     Clock::time_point verdict{};
     std::size_t seen = 0;
     while (updater.running()) {
         const std::string out = updater.standardOutput();
         if (out.size() != seen) {
-            if (searchStarted == Clock::time_point{} && out.find("Search Device\n") != std::string::npos)
+            if (searchStarted == Clock::time_point{} && hasLine(out, "Search Device"))
                 searchStarted = Clock::now();
-            if (out.find("Program OK\n") != std::string::npos || out.find("!!\n") != std::string::npos)
+            if (hasLine(out, "Program OK") || hasLine(out, "!!"))
                 verdict = Clock::now();
             seen = out.size();
         }
         std::this_thread::sleep_for(100us);
     }
+    // The verdict may have come with the exit, after the last look at the output.
+    if (verdict == Clock::time_point{} &&
+        (hasLine(updater.standardOutput(), "Program OK") || hasLine(updater.standardOutput(), "!!")))
+        verdict = Clock::now();
     const int code = updater.wait();
     if (code != 0 || verdict == Clock::time_point{}) {
         std::fprintf(stderr, "bench: the update failed (exit %d):\n%s%s", code, updater.standardOutput().c_str(),
@@ -143,17 +195,20 @@ int main(int argc, char** argv) {
         kv::MemoryImage image;
         kv::selectImage(sample.deviceCode, 0, image);
         const kv::Identification wanted = kv::readImageIdentification(image, sample.deviceCode, 1);
-        kv::test::ChildProcess devsim(
-            KESTROVAN_DEVSIM,
-            {"--com", std::to_string(benchCom), "--device", hex(sample.deviceCode), "--bios",
-             std::to_string(sample.biosVersion), "--board", std::to_string(wanted.boardIndex), "--prep",
-             std::to_string(wanted.prepCode), "--line-timing", "--baud", "115200", "--flash-delay", "2"},
-            {{"KESTROVAN_PORTS_DIR", ports.path()}});
+        std::vector<std::string> devsimArguments = {
+            "--com", std::to_string(benchCom), "--device", hex(sample.deviceCode), "--bios",
+            std::to_string(sample.biosVersion), "--board", std::to_string(wanted.boardIndex), "--prep",
+            std::to_string(wanted.prepCode), "--line-timing", "--baud", "115200", "--flash-delay", "2"};
+        if (underWine())
+            devsimArguments.push_back("--own-terminal");
+        kv::test::ChildProcess devsim(KESTROVAN_DEVSIM, devsimArguments, {{"KESTROVAN_PORTS_DIR", ports.path()}});
         std::size_t consumed = 0;
         const auto ready = Clock::now() + 10s;
         while (devsim.standardOutput().find("COM" + std::to_string(benchCom)) == std::string::npos &&
                Clock::now() < ready)
             std::this_thread::sleep_for(5ms);
+        if (underWine())
+            mapIntoWinePrefix(ports.path());
 
         for (const bool sleeping : {false, true}) {
             std::map<std::string, std::string> environment = {{"KESTROVAN_PORTS_DIR", ports.path()},

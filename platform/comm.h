@@ -2,15 +2,26 @@
 // The serial device service: the few operations the serial driver needs from the
 // operating system, with the meaning of the Windows communication functions they stand
 // in for. Every call is non-blocking except commWrite (bounded by its time-out) and
-// commDrain. Failures return false or -1 and keep the operating system's error number
-// for commLastError().
+// commDrain. Failures return false or -1 and keep an errno value (<cerrno>) for
+// commLastError(); a backend whose system numbers its errors otherwise translates them.
 #include <cstddef>
 #include <cstdint>
 
 namespace kv::platform {
 
-using CommHandle = int;
-constexpr CommHandle invalidCommHandle = -1;
+// An open device as the operating system names it: a file descriptor on POSIX, a HANDLE
+// on Windows. Both systems use -1 for "none", so the one invalid value serves both.
+class CommHandle {
+  public:
+    constexpr CommHandle() = default;
+    constexpr explicit CommHandle(std::intptr_t native) : native_(native) {}
+    constexpr std::intptr_t native() const { return native_; }
+    friend constexpr bool operator==(CommHandle, CommHandle) = default;
+
+  private:
+    std::intptr_t native_ = -1;
+};
+constexpr CommHandle invalidCommHandle{};
 
 // Parity, stop bits and byte size use the Windows DCB codes so the driver keeps its
 // own vocabulary: parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half,
@@ -31,7 +42,10 @@ void commClose(CommHandle handle);
 bool commGetLine(CommHandle handle, LineSettings& settings);
 // Raw mode, no flow control, modem lines left to commSetRts/commSetDtr.
 bool commSetLine(CommHandle handle, const LineSettings& settings);
-// Reads return at once with what is waiting.
+// Asks for driver queues of these sizes; a system that sizes its own queues accepts
+// and ignores the request.
+bool commSetQueueSizes(CommHandle handle, std::size_t input, std::size_t output);
+// Reads return at once with what is waiting; writes get their time-out.
 bool commSetImmediateReads(CommHandle handle);
 
 // Bytes read (0 when nothing waits), or -1 on failure.

@@ -10,6 +10,10 @@
 // of a port-map link to it when there is one, else the default rule's. Every port-map
 // link to another character device (a pseudo-terminal, say) is listed too. The set is
 // ordered by COM number.
+//
+// On Windows the devices are those of the setup class "Ports" (port name from each
+// device's hardware key, friendly name from SetupAPI), or, when that lists none, the
+// ports in HARDWARE\DEVICEMAP\SERIALCOMM by COM number.
 #include <cstddef>
 #include <memory>
 #include <optional>

@@ -1,6 +1,8 @@
 #pragma once
-// The single-instance guard: a lock on a file named after the guard in the runtime
-// folder, released by the kernel when the process ends, crashes included.
+// The single-instance guard, released by the system when the process ends, crashes
+// included: on POSIX a lock on a file named after the guard in the runtime folder, on
+// Windows the named mutex itself.
+#include <cstdint>
 #include <string>
 
 namespace kv::platform {
@@ -18,12 +20,13 @@ class InstanceGuard {
     void release();
 
   private:
-    int fd_ = -1;
+    // The lock file's descriptor or the mutex's HANDLE; -1 while nothing is held.
+    std::intptr_t held_ = -1;
     InstanceState state_ = InstanceState::unguarded;
 };
 
-// KESTROVAN_RUNTIME_DIR, else XDG_RUNTIME_DIR, else /tmp/kestrovan-<uid>; empty when
-// the folder is not ours alone (then the program runs without the guard).
+// POSIX: KESTROVAN_RUNTIME_DIR, else XDG_RUNTIME_DIR, else /tmp/kestrovan-<uid>; empty
+// when the folder is not ours alone (then the program runs without the guard).
 std::string runtimeDir();
 
 } // namespace kv::platform

@@ -1,6 +1,7 @@
 #pragma once
-// COM names to device paths. A folder of links named COM1, COM2, ... (the port map)
-// wins; otherwise COM1-32 are ttyS0-31, COM33-64 ttyUSB0-31, COM65-96 ttyACM0-31.
+// COM names to device paths. On POSIX a folder of links named COM1, COM2, ... (the port
+// map) wins; otherwise COM1-32 are ttyS0-31, COM33-64 ttyUSB0-31, COM65-96 ttyACM0-31.
+// On Windows COM<n> is the device \\.\COM<n>, and only resolveComName exists.
 #include <optional>
 #include <string>
 

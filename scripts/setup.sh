@@ -4,10 +4,15 @@ set -euo pipefail
 
 KV_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins
              libgtest-dev libgmock-dev googletest xvfb fonts-liberation fonts-dejavu-extra)
+# Only the Windows stage of ./test needs these (tests/windows/run); ./run stays light.
+KV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 
+# kv_install_missing [packages...]: the given packages, KV_PACKAGES when none are given.
 kv_install_missing() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -eq 0 ] && wanted=("${KV_PACKAGES[@]}")
     local missing=()
-    for package in "${KV_PACKAGES[@]}"; do
+    for package in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi

@@ -24,6 +24,9 @@ PortSlot* failOpen(PortSlot& slot) {
     return nullptr;
 }
 
+constexpr std::size_t inputQueueSize = 32768;
+constexpr std::size_t outputQueueSize = 9216;
+
 constexpr int echoRounds = 100;
 constexpr int echoRoundMs = 5;
 
@@ -64,6 +67,8 @@ PortSlot* portOpen(int index, std::uint32_t baud, std::uint8_t parity, std::uint
         serialErrorBox("Unable to configure the serial port", "Error", platform::mbOk);
         return failOpen(slot);
     }
+    if (!platform::commSetQueueSizes(slot.handle, inputQueueSize, outputQueueSize))
+        return failOpen(slot);
     if (!platform::commSetImmediateReads(slot.handle)) {
         serialErrorBox("Unable to set the time-out parameters", "Error", platform::mbOk);
         return failOpen(slot);

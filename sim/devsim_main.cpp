@@ -1,5 +1,6 @@
 // kestrovan-devsim: a simulated bootloader device for trying the updater without hardware.
 #include "platform/port_map.h"
+#include "sim/controlling_terminal.h"
 #include "sim/devsim_options.h"
 #include "sim/simulated_device.h"
 
@@ -85,6 +86,12 @@ int main(int argc, char** argv) {
     const auto result = device.start(com);
     if (result != kv::sim::StartResult::Ok) {
         std::cerr << "kestrovan-devsim: COM" << com << ": " << startFailureText(result) << "\n";
+        return exitFailure;
+    }
+    if (options.ownTerminal && !kv::sim::takeControllingTerminal(device.devicePath())) {
+        std::cerr << "kestrovan-devsim: cannot make " << device.devicePath()
+                  << " the controlling terminal of a new session; from an interactive shell start it as "
+                     "'setsid kestrovan-devsim ...'\n";
         return exitFailure;
     }
     std::cout << "COM" << com << " " << device.devicePath() << std::endl;

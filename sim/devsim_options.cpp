@@ -284,6 +284,13 @@ const std::vector<Option>& optionTable() {
              o.dumpPath = v;
              return !v.empty();
          }},
+        {"--own-terminal", nullptr,
+         "start a session of its own with the pseudo-terminal as its controlling terminal, so "
+         "Wine does not take it (default off)",
+         [](DevsimOptions& o, const std::string&) {
+             o.ownTerminal = true;
+             return true;
+         }},
     };
     return table;
 }

@@ -11,6 +11,9 @@ struct DevsimOptions {
     SimConfig config;
     int comNumber = 0; // 0: the first COM number from 200 up with no port map entry
     std::string dumpPath;
+    // Make the pseudo-terminal the controlling terminal of a session of the simulator's
+    // own (see sim/controlling_terminal.h).
+    bool ownTerminal = false;
 };
 
 enum class ParseStatus { Ok, Help, Error };

@@ -20,6 +20,8 @@ namespace {
 
 thread_local int lastError = 0;
 
+int fdOf(CommHandle handle) { return static_cast<int>(handle.native()); }
+
 bool fail() {
     lastError = errno;
     return false;
@@ -55,38 +57,38 @@ tcflag_t sizeFlag(std::uint8_t byteSize) {
 // chips) unless the driver is asked for low latency. The original flags are put back
 // at close; a driver without the setting (a pseudo-terminal) is left as it is.
 std::mutex lowLatencyLock;
-std::map<CommHandle, int> flagsBeforeLowLatency;
+std::map<int, int> flagsBeforeLowLatency;
 
-void enableLowLatency(CommHandle handle) {
+void enableLowLatency(int fd) {
     serial_struct serial{};
-    if (ioctl(handle, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY))
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY))
         return;
     const int original = serial.flags;
     serial.flags |= ASYNC_LOW_LATENCY;
-    if (ioctl(handle, TIOCSSERIAL, &serial) != 0)
+    if (ioctl(fd, TIOCSSERIAL, &serial) != 0)
         return;
     const std::lock_guard lock(lowLatencyLock);
-    flagsBeforeLowLatency[handle] = original;
+    flagsBeforeLowLatency[fd] = original;
 }
 
-void restoreLatency(CommHandle handle) {
+void restoreLatency(int fd) {
     std::unique_lock lock(lowLatencyLock);
-    const auto saved = flagsBeforeLowLatency.find(handle);
+    const auto saved = flagsBeforeLowLatency.find(fd);
     if (saved == flagsBeforeLowLatency.end())
         return;
     const int original = saved->second;
     flagsBeforeLowLatency.erase(saved);
     lock.unlock();
     serial_struct serial{};
-    if (ioctl(handle, TIOCGSERIAL, &serial) == 0) {
+    if (ioctl(fd, TIOCGSERIAL, &serial) == 0) {
         serial.flags = original;
-        ioctl(handle, TIOCSSERIAL, &serial);
+        ioctl(fd, TIOCSSERIAL, &serial);
     }
 }
 
 void setModemLine(CommHandle handle, int line, bool on) {
     // A pseudo-terminal has no modem lines; the failure means nothing there.
-    ioctl(handle, on ? TIOCMBIS : TIOCMBIC, &line);
+    ioctl(fdOf(handle), on ? TIOCMBIS : TIOCMBIC, &line);
 }
 
 } // namespace
@@ -116,22 +118,23 @@ CommHandle commOpen(int comNumber) {
         return invalidCommHandle;
     }
     enableLowLatency(fd);
-    return fd;
+    return CommHandle(fd);
 }
 
 void commClose(CommHandle handle) {
     if (handle == invalidCommHandle)
         return;
-    restoreLatency(handle);
+    const int fd = fdOf(handle);
+    restoreLatency(fd);
     // The exclusive mode stays on the terminal after close; without clearing it, a user
     // other than root could not open the port again while its other end stays open.
-    ioctl(handle, TIOCNXCL);
-    ::close(handle);
+    ioctl(fd, TIOCNXCL);
+    ::close(fd);
 }
 
 bool commGetLine(CommHandle handle, LineSettings& settings) {
     termios tio{};
-    if (tcgetattr(handle, &tio) != 0)
+    if (tcgetattr(fdOf(handle), &tio) != 0)
         return fail();
     settings.baudRate = static_cast<std::uint32_t>(cfgetospeed(&tio));
     return true;
@@ -140,7 +143,7 @@ bool commGetLine(CommHandle handle, LineSettings& settings) {
 bool commSetLine(CommHandle handle, const LineSettings& settings) {
     const speed_t speed = speedOf(settings.baudRate);
     termios tio{};
-    if (speed == B0 || settings.stopBits == 1 || tcgetattr(handle, &tio) != 0) {
+    if (speed == B0 || settings.stopBits == 1 || tcgetattr(fdOf(handle), &tio) != 0) {
         lastError = EINVAL;
         return false;
     }
@@ -154,24 +157,26 @@ bool commSetLine(CommHandle handle, const LineSettings& settings) {
         tio.c_cflag |= CSTOPB;
     if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0)
         return fail();
-    if (tcsetattr(handle, TCSANOW, &tio) != 0)
+    if (tcsetattr(fdOf(handle), TCSANOW, &tio) != 0)
         return fail();
     return true;
 }
 
+bool commSetQueueSizes(CommHandle, std::size_t, std::size_t) { return true; }
+
 bool commSetImmediateReads(CommHandle handle) {
     termios tio{};
-    if (tcgetattr(handle, &tio) != 0)
+    if (tcgetattr(fdOf(handle), &tio) != 0)
         return fail();
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (tcsetattr(handle, TCSANOW, &tio) != 0)
+    if (tcsetattr(fdOf(handle), TCSANOW, &tio) != 0)
         return fail();
     return true;
 }
 
 long commRead(CommHandle handle, void* buffer, std::size_t size) {
-    const ssize_t got = ::read(handle, buffer, size);
+    const ssize_t got = ::read(fdOf(handle), buffer, size);
     if (got >= 0)
         return got;
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
@@ -186,7 +191,7 @@ bool commWrite(CommHandle handle, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t put = ::write(handle, bytes + done, size - done);
+        const ssize_t put = ::write(fdOf(handle), bytes + done, size - done);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
             continue;
@@ -198,7 +203,7 @@ bool commWrite(CommHandle handle, const void* data, std::size_t size) {
             lastError = ETIMEDOUT;
             return false;
         }
-        pollfd pfd{handle, POLLOUT, 0};
+        pollfd pfd{fdOf(handle), POLLOUT, 0};
         if (poll(&pfd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
             return fail();
         if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) {
@@ -210,13 +215,13 @@ bool commWrite(CommHandle handle, const void* data, std::size_t size) {
 }
 
 bool commDrain(CommHandle handle) {
-    if (tcdrain(handle) != 0)
+    if (tcdrain(fdOf(handle)) != 0)
         return fail();
     return true;
 }
 
 WaitResult commWaitReadable(CommHandle handle, int timeoutMs) {
-    pollfd pfd{handle, POLLIN, 0};
+    pollfd pfd{fdOf(handle), POLLIN, 0};
     if (poll(&pfd, 1, timeoutMs) <= 0)
         return WaitResult::timeout;
     // A hung-up terminal (an unplugged adapter, a closed pseudo-terminal master) reports

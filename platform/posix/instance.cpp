@@ -40,25 +40,26 @@ InstanceGuard::InstanceGuard(const std::string& name) {
     if (dir.empty())
         return;
     const std::string path = dir + "/" + name;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0)
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
         return;
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        held_ = fd;
         state_ = InstanceState::acquired;
         return;
     }
     state_ = errno == EWOULDBLOCK ? InstanceState::alreadyRunning : InstanceState::unguarded;
-    ::close(fd_);
-    fd_ = -1;
+    ::close(fd);
 }
 
 InstanceGuard::~InstanceGuard() { release(); }
 
 void InstanceGuard::release() {
-    if (fd_ >= 0) {
-        flock(fd_, LOCK_UN);
-        ::close(fd_);
-        fd_ = -1;
+    if (held_ >= 0) {
+        const int fd = static_cast<int>(held_);
+        flock(fd, LOCK_UN);
+        ::close(fd);
+        held_ = -1;
     }
 }
 

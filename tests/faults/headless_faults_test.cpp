@@ -1,17 +1,15 @@
 // The fault matrix as a user meets it: whole kestrovan processes in headless mode, the
 // build's own sample images, a simulated device whose adapter is pulled, and a second
 // program holding the port. Every failure must end with a non-zero exit.
-#include "payload/image_selection.h"
-#include "payload/key_rule.h"
 #include "payload/payload_catalogue.h"
 #include "payload/program_scrambling.h"
 #include "sim/simulated_device.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -19,35 +17,15 @@ namespace kv {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
 
-struct Sample {
-    std::string name;
-    std::uint8_t deviceCode;
-    int column;
-    std::size_t bootVectorBytes; // the image's first bytes carry the bootloader's jump
-};
+using test::SampleImage;
+using test::sample16Bit;
+using test::sampleK80;
+using test::suitedIdentity;
 
-const Sample sample16Bit{"dsPIC33FJ64 sample", 0xFC, 6, 8};
-const Sample sampleK80{"PIC18F26K80 sample", 0x48, 9, 4};
-
-const PayloadImage& slotOf(const Sample& sample) {
+const PayloadImage& slotOf(const SampleImage& sample) {
     buildPayloadCatalogue();
     return payloadCatalogue[0][sample.column];
-}
-
-// The identity the sample image was made for.
-sim::Identity suitedIdentity(const Sample& sample) {
-    buildPayloadCatalogue();
-    MemoryImage image;
-    selectImage(sample.deviceCode, 0, image);
-    const Identification wanted = readImageIdentification(image, sample.deviceCode, 1);
-    sim::Identity identity;
-    identity.deviceCode = sample.deviceCode;
-    identity.biosVersion = 9;
-    identity.boardIndex = wanted.boardIndex;
-    identity.prepCode = wanted.prepCode;
-    return identity;
 }
 
 sim::SimConfig configFor(const sim::Identity& identity) {
@@ -56,21 +34,8 @@ sim::SimConfig configFor(const sim::Identity& identity) {
     return config;
 }
 
-// The sample as the device must hold it: descrambled with the key of each frame.
-Bytes plainImage(const Sample& sample) {
-    const PayloadImage& slot = slotOf(sample);
-    const BlockGeometry geometry = blockGeometryOfColumn(sample.column);
-    Bytes plain(slot.programBytes, slot.programBytes + slot.programLength);
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        const auto blockStart =
-            static_cast<std::int32_t>(i) / geometry.blockSize * geometry.blockSize;
-        plain[i] ^= keyByte(blockStart / geometry.bytesPerAddress, 1);
-    }
-    return plain;
-}
-
 // Frames of a complete update of a sample: 0xCC, its blocks, "Fix Program".
-std::size_t framesOfUpdate(const Sample& sample) {
+std::size_t framesOfUpdate(const SampleImage& sample) {
     const std::size_t blockBytes =
         static_cast<std::size_t>(blockGeometryOfColumn(sample.column).blockSize);
     return 1 +
@@ -78,12 +43,8 @@ std::size_t framesOfUpdate(const Sample& sample) {
            1;
 }
 
-bool holdsSample(const sim::SimulatedDevice& device, const Sample& sample) {
-    const Bytes memory = device.programMemory();
-    const Bytes expected = plainImage(sample);
-    return memory.size() >= expected.size() &&
-           std::equal(expected.begin() + static_cast<long>(sample.bootVectorBytes), expected.end(),
-                      memory.begin() + static_cast<long>(sample.bootVectorBytes));
+bool holdsSample(const sim::SimulatedDevice& device, const SampleImage& sample) {
+    return test::holdsSample(device.programMemory(), sample);
 }
 
 class HeadlessFaults : public ::testing::Test {
@@ -119,7 +80,7 @@ TEST_F(HeadlessFaults, PulledAdapterExitsNonZeroAndTheNextRunProgramsTheDevice) 
     constexpr int com = 21;
     int points = 0;
     int recovered = 0;
-    for (const Sample& sample : {sample16Bit, sampleK80}) {
+    for (const SampleImage& sample : {sample16Bit, sampleK80}) {
         const std::size_t frames = framesOfUpdate(sample);
         // The first data block lost, the second, one in the middle, the last data block,
         // "Fix Program".

@@ -1,10 +1,7 @@
 #include "app/saved_settings.h"
-#include "payload/image_selection.h"
-#include "payload/key_rule.h"
-#include "payload/payload_catalogue.h"
-#include "payload/program_scrambling.h"
 #include "sim/simulated_device.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint8_t sampleDeviceCode = 0xFC;
-constexpr int sampleColumn = 6;
-
-// The identity the build's column-6 sample image was made for.
-sim::Identity suitedIdentity() {
-    buildPayloadCatalogue();
-    MemoryImage image;
-    selectImage(sampleDeviceCode, 0, image);
-    const Identification wanted = readImageIdentification(image, sampleDeviceCode, 1);
-    sim::Identity identity;
-    identity.deviceCode = sampleDeviceCode;
-    identity.biosVersion = 9;
-    identity.boardIndex = wanted.boardIndex;
-    identity.prepCode = wanted.prepCode;
-    return identity;
-}
+sim::Identity suitedIdentity() { return test::suitedIdentity(test::sample16Bit); }
 
 sim::SimConfig configOf(const sim::Identity& identity) {
     sim::SimConfig config;
@@ -43,20 +25,6 @@ sim::SimConfig configOf(const sim::Identity& identity) {
 }
 
 sim::SimConfig suitedConfig() { return configOf(suitedIdentity()); }
-
-// The sample image as the device must hold it: descrambled with the key of the frame
-// that carries each byte.
-std::vector<std::uint8_t> plainSampleImage() {
-    buildPayloadCatalogue();
-    const PayloadImage& slot = payloadCatalogue[0][sampleColumn];
-    const BlockGeometry geometry = blockGeometryOfColumn(sampleColumn);
-    std::vector<std::uint8_t> plain(slot.programBytes, slot.programBytes + slot.programLength);
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        const auto blockStart = static_cast<std::int32_t>(i) / geometry.blockSize * geometry.blockSize;
-        plain[i] ^= keyByte(blockStart / geometry.bytesPerAddress, 1);
-    }
-    return plain;
-}
 
 class HeadlessProcessTest : public ::testing::Test {
   protected:
@@ -88,13 +56,7 @@ class HeadlessProcessTest : public ::testing::Test {
 
 void expectProgrammed(const sim::SimulatedDevice& device) {
     EXPECT_TRUE(device.safetyRecord().empty());
-    const auto memory = device.programMemory();
-    const auto expected = plainSampleImage();
-    ASSERT_GE(memory.size(), expected.size());
-    // The first bytes carry the bootloader's jump instead of the image's.
-    constexpr std::size_t bootVectorBytes = 8;
-    EXPECT_TRUE(std::equal(expected.begin() + bootVectorBytes, expected.end(),
-                           memory.begin() + bootVectorBytes));
+    EXPECT_TRUE(test::holdsSample(device.programMemory(), test::sample16Bit));
 }
 
 TEST_F(HeadlessProcessTest, ProgramsTheDeviceAndExitsZero) {

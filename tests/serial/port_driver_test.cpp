@@ -33,7 +33,7 @@ TEST_F(PortDriverTest, AppliesTheEngineLineSettingsToTheDevice) {
     EXPECT_EQ(slot->slotIndex, pty.portIndex());
 
     termios tio{};
-    ASSERT_EQ(tcgetattr(slot->handle, &tio), 0);
+    ASSERT_EQ(tcgetattr(static_cast<int>(slot->handle.native()), &tio), 0);
     EXPECT_EQ(cfgetospeed(&tio), B115200);
     EXPECT_EQ(cfgetispeed(&tio), B115200);
     EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));

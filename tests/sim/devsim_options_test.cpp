@@ -90,7 +90,7 @@ TEST(DevsimOptions, UsageListsEveryOptionWithItsDefault) {
     const std::string usage = devsimUsage();
     for (const char* text :
          {"--com N", "COM200", "--device CODE", "(default 0x42)", "--bios N", "(default 9)",
-          "--line-timing", "(default 115200)", "--dump FILE", "--help"})
+          "--line-timing", "(default 115200)", "--dump FILE", "--own-terminal", "--help"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
 }
 

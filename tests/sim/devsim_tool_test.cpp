@@ -106,6 +106,39 @@ TEST_F(DevsimTool, ServesUntilTerminatedThenRemovesItsLinkAndDumps) {
                           ":00000001FF\n");
 }
 
+// The session and controlling terminal (device number) of a process, from /proc.
+struct SessionOf {
+    long session = 0;
+    long terminal = 0;
+};
+
+SessionOf sessionOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // After the command name in parentheses: state, ppid, pgrp, session, tty_nr.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string state;
+    long parent = 0, group = 0;
+    SessionOf result;
+    fields >> state >> parent >> group >> result.session >> result.terminal;
+    return result;
+}
+
+TEST_F(DevsimTool, OwnTerminalLeadsASessionWhoseTerminalIsThePort) {
+    Child child = spawnDevsim({"--own-terminal", "--com", "201"});
+    ASSERT_GT(child.pid, 0);
+    const std::string line = readLine(child.out);
+    ASSERT_EQ(line.rfind("COM201 /dev/", 0), 0u) << line;
+    struct stat device {};
+    ASSERT_EQ(stat(line.substr(7).c_str(), &device), 0);
+    const SessionOf session = sessionOf(child.pid);
+    EXPECT_EQ(session.session, child.pid);
+    EXPECT_EQ(session.terminal, static_cast<long>(device.st_rdev));
+    kill(child.pid, SIGTERM);
+    EXPECT_EQ(exitCodeOf(child.pid), 0);
+    close(child.out);
+}
+
 TEST_F(DevsimTool, BadOptionExitsWithTwoAndSaysWhy) {
     Child child = spawnDevsim({"--device", "banana"});
     ASSERT_GT(child.pid, 0);

@@ -1,0 +1,300 @@
+// kestrovan.exe, the Windows build without windows, run under Wine against
+// kestrovan-devsim on a pseudo-terminal that the Wine prefix maps as a COM port. Run by
+// tests/windows/run, which prepares the prefix and names the programs:
+//   WINEPREFIX                  the prepared prefix
+//   KESTROVAN_WINE              the wine loader
+//   KESTROVAN_WINESERVER        the wineserver
+//   KESTROVAN_WINDOWS_PROGRAM   kestrovan.exe
+#include "tests/support/child_process.h"
+#include "tests/support/sample_images.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A Windows program's standard output ends its lines with CR LF.
+std::string textOf(std::string output) {
+    std::erase(output, '\r');
+    return output;
+}
+
+// Polls condition until it holds or deadline passes; the last answer.
+template <typename Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds deadline) {
+    const auto end = Clock::now() + deadline;
+    while (!condition()) {
+        if (Clock::now() >= end)
+            return condition();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Program memory from the simulator's Intel HEX dump; EEPROM lines (0xF00000 up) are
+// left out.
+std::vector<std::uint8_t> programMemoryOf(const std::string& hexFile) {
+    constexpr std::uint32_t eepromBase = 0xF00000;
+    std::vector<std::uint8_t> memory;
+    std::uint32_t upper = 0;
+    std::ifstream in(hexFile);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 11 || line[0] != ':')
+            continue;
+        const auto byteAt = [&line](std::size_t i) {
+            return static_cast<std::uint8_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16));
+        };
+        const std::size_t count = byteAt(0);
+        const std::uint32_t address = upper | (std::uint32_t{byteAt(1)} << 8) | byteAt(2);
+        switch (byteAt(3)) {
+        case 0x00:
+            if (address >= eepromBase)
+                break;
+            if (memory.size() < address + count)
+                memory.resize(address + count, 0xFF);
+            for (std::size_t i = 0; i < count; ++i)
+                memory[address + i] = byteAt(4 + i);
+            break;
+        case 0x04:
+            upper = (std::uint32_t{byteAt(4)} << 24) | (std::uint32_t{byteAt(5)} << 16);
+            break;
+        default:
+            break;
+        }
+    }
+    return memory;
+}
+
+// kestrovan-devsim as its own process, in a session of its own that holds the
+// pseudo-terminal as its controlling terminal, so the wineserver never takes it.
+class DevsimPeer {
+  public:
+    DevsimPeer(const std::string& portsDir, int comNumber, const std::vector<std::string>& options)
+        : comNumber_(comNumber), link_(portsDir + "/COM" + std::to_string(comNumber)),
+          dump_(portsDir + "/dump.hex"),
+          process_(KESTROVAN_DEVSIM, argumentsOf(comNumber, options, dump_),
+                   {{"KESTROVAN_PORTS_DIR", portsDir}}) {}
+
+    ~DevsimPeer() {
+        if (process_.running()) {
+            process_.signal(SIGTERM);
+            process_.wait(10s);
+        }
+    }
+
+    // The pseudo-terminal's path once the simulator has linked it, or empty.
+    // The simulator names it ("COM<n> <path>") once it owns it as its terminal.
+    std::string devicePath() {
+        const std::string announcement = "COM" + std::to_string(comNumber_) + " ";
+        std::string output;
+        waitFor(
+            [&] {
+                output = process_.standardOutput();
+                return output.find('\n') != std::string::npos;
+            },
+            10s);
+        if (!output.starts_with(announcement))
+            return {};
+        return output.substr(announcement.size(), output.find('\n') - announcement.size());
+    }
+
+    bool unplugged() {
+        std::error_code error;
+        return !fs::is_symlink(link_, error);
+    }
+
+    // Stops the simulator; its program memory, and its findings in errors().
+    std::vector<std::uint8_t> stop() {
+        process_.signal(SIGTERM);
+        EXPECT_EQ(process_.wait(10s), 0);
+        errors_ = process_.standardError();
+        return programMemoryOf(dump_);
+    }
+
+    const std::string& errors() const { return errors_; }
+
+  private:
+    static std::vector<std::string>
+    argumentsOf(int comNumber, const std::vector<std::string>& options, const std::string& dump) {
+        const sim::Identity identity = test::suitedIdentity(test::sample16Bit);
+        std::vector<std::string> arguments = {"--own-terminal",
+                                              "--com",
+                                              std::to_string(comNumber),
+                                              "--device",
+                                              std::to_string(identity.deviceCode),
+                                              "--bios",
+                                              std::to_string(identity.biosVersion),
+                                              "--board",
+                                              std::to_string(identity.boardIndex),
+                                              "--prep",
+                                              std::to_string(identity.prepCode),
+                                              "--dump",
+                                              dump};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
+    }
+
+    int comNumber_;
+    std::string link_;
+    std::string dump_;
+    test::ChildProcess process_;
+    std::string errors_;
+};
+
+class WineUpdate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(environmentValue("WINEPREFIX").empty());
+        ASSERT_FALSE(environmentValue("KESTROVAN_WINE").empty());
+        ASSERT_TRUE(fs::exists(environmentValue("KESTROVAN_WINDOWS_PROGRAM")));
+    }
+
+    // Starts the simulated device and maps its pseudo-terminal as COM<comNumber> of the
+    // prefix.
+    std::unique_ptr<DevsimPeer> startDevice(int comNumber,
+                                            const std::vector<std::string>& options = {}) {
+        auto peer = std::make_unique<DevsimPeer>(ports.path(), comNumber, options);
+        const std::string device = peer->devicePath();
+        EXPECT_FALSE(device.empty()) << "the simulator did not link its port";
+        const fs::path mapping = fs::path(environmentValue("WINEPREFIX")) / "dosdevices" /
+                                 ("com" + std::to_string(comNumber));
+        std::error_code error;
+        fs::remove(mapping, error);
+        fs::create_symlink(device, mapping, error);
+        EXPECT_FALSE(error) << error.message();
+        return peer;
+    }
+
+    static test::ChildProcess wine(const std::vector<std::string>& arguments,
+                                   std::map<std::string, std::string> environment = {}) {
+        environment.insert({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        return test::ChildProcess(environmentValue("KESTROVAN_WINE"), arguments, environment);
+    }
+
+    static test::ChildProcess
+    kestrovan(const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& environment = {}) {
+        std::vector<std::string> all = {environmentValue("KESTROVAN_WINDOWS_PROGRAM")};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return wine(all, environment);
+    }
+
+    test::TempDir ports;
+};
+
+TEST_F(WineUpdate, ProgramsTheDeviceAndExitsZero) {
+    auto device = startDevice(5);
+    auto run = kestrovan({"--headless", "--port", "COM5"});
+    EXPECT_EQ(run.wait(90s), 0) << run.standardError();
+    const std::string out = textOf(run.standardOutput());
+    EXPECT_NE(out.find("Program OK\n"), std::string::npos) << out;
+    EXPECT_TRUE(test::holdsSample(device->stop(), test::sample16Bit));
+    EXPECT_EQ(device->errors(), "") << "the simulator's safety findings";
+}
+
+TEST_F(WineUpdate, TakesTheSavedPortFromTheRegistrys32BitView) {
+    auto device = startDevice(6);
+    auto store = wine({"reg", "add", "HKLM\\Software\\Holvinetra\\Upgrade", "/v", "com", "/t",
+                       "REG_SZ", "/d", "5", "/reg:32", "/f"});
+    ASSERT_EQ(store.wait(60s), 0) << store.standardError();
+    auto run = kestrovan({"--headless"});
+    EXPECT_EQ(run.wait(90s), 0) << run.standardOutput() << run.standardError();
+    EXPECT_TRUE(test::holdsSample(device->stop(), test::sample16Bit));
+}
+
+// In both wait modes: the waking waits notice it while waiting, the sleeping ones on
+// their next read.
+class WineUnplug : public WineUpdate, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(WineUnplug, UnpluggedDeviceEndsTheRunAtOnce) {
+    auto device = startDevice(7, {"--drop-after", "10"});
+    auto run = kestrovan({"--headless", "--port", "COM7"}, {{"KESTROVAN_WAIT", GetParam()}});
+    ASSERT_TRUE(waitFor([&] { return device->unplugged() || !run.running(); }, 90s));
+    const auto unplugged = Clock::now();
+    EXPECT_EQ(run.wait(90s), 1);
+    // The reply wait that was running when the device went would last 2000 ms.
+    EXPECT_LT(Clock::now() - unplugged, 1500ms);
+    EXPECT_NE(textOf(run.standardOutput()).find("not Response\n"), std::string::npos)
+        << run.standardOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitModes, WineUnplug, ::testing::Values("", "sleep"));
+
+// Wine turns the interrupt signal into the console's Ctrl-C event.
+TEST_F(WineUpdate, InterruptDuringTheTransferStopsTheRun) {
+    auto device = startDevice(9, {"--flash-delay", "20"});
+    auto run = kestrovan({"--headless", "--port", "COM9"});
+    ASSERT_TRUE(waitFor(
+        [&] { return textOf(run.standardOutput()).find("Programming...\n") != std::string::npos; },
+        90s));
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(30s), 1);
+    EXPECT_NE(textOf(run.standardOutput()).find("User Abort !!\n"), std::string::npos)
+        << run.standardOutput();
+}
+
+// Wine lists its ports in HARDWARE\DEVICEMAP\SERIALCOMM (its SetupAPI lists none), and
+// enters a port mapped through its Ports key there when the wineserver starts.
+TEST_F(WineUpdate, ListsThePortsOfSerialComm) {
+    auto device = startDevice(8);
+    const std::string key = "HKLM\\Software\\Wine\\Ports";
+    auto map = wine({"reg", "add", key, "/v", "COM8", "/d", device->devicePath(), "/f"});
+    ASSERT_EQ(map.wait(60s), 0) << map.standardError();
+    test::ChildProcess restart(environmentValue("KESTROVAN_WINESERVER"), {"-k"}, {});
+    restart.wait(30s);
+    auto run = kestrovan({"--list-ports"});
+    EXPECT_EQ(run.wait(60s), 0);
+    auto unmap = wine({"reg", "delete", key, "/v", "COM8", "/f"});
+    EXPECT_EQ(unmap.wait(60s), 0);
+    EXPECT_NE(textOf(run.standardOutput()).find("COM8\tSerial port \\Device\\Serial7 (COM8)\n"),
+              std::string::npos)
+        << run.standardOutput();
+}
+
+struct ProgramCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string output;
+    std::string error;
+};
+
+class WineCommandLine : public WineUpdate, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(WineCommandLine, AnswersWithoutADevice) {
+    auto run = kestrovan(GetParam().arguments);
+    EXPECT_EQ(run.wait(60s), GetParam().exitCode);
+    EXPECT_NE(run.standardOutput().find(GetParam().output), std::string::npos)
+        << run.standardOutput();
+    EXPECT_NE(run.standardError().find(GetParam().error), std::string::npos) << run.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WineCommandLine,
+    ::testing::Values(ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
+                      ProgramCase{{}, 1, "", "this build has no windows"},
+                      ProgramCase{
+                          {"--headless", "--simulate"}, 2, "", "--simulate is not available"},
+                      ProgramCase{{"--headless", "--port", "COM199"},
+                                  1,
+                                  "Invalid Port Com",
+                                  "COM199 (\\\\.\\COM199): missing"}));
+
+} // namespace
+} // namespace kv
