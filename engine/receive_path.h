@@ -17,7 +17,7 @@ void pumpDelay(int ms);
 
 // How a wait that reads the port spends its rounds: waking ends a round as soon as input
 // arrives (at most 5 ms, the length of the whole wait fixed on a monotonic clock);
-// sleeping sleeps 5 ms per round as the original updater does. Waking is the default;
+// sleeping sleeps 5 ms per round. Waking is the default;
 // KESTROVAN_WAIT=sleep in the environment selects sleeping, so the two can be measured
 // side by side.
 enum class WaitMode { waking, sleeping };
@@ -46,8 +46,13 @@ void parseByte(std::uint8_t b);
 // 1 'K', -1 'N', -2 stop requested, 0 none within ms. Only the reported flag is cleared.
 std::int16_t waitReply(int ms);
 
+// Starts watching the line for silence: only silence seen from now on counts towards
+// drainUntilEmpty's quiet gap. The device search calls it before its first poll.
+void startWatchingLine();
+
 // Reads and drops input until the line has been quiet for 20 ms; the parser sees none
-// of it. A device that never stops talking is given at most 200 ms: then the window
+// of it. Silence already seen since the last input (or since startWatchingLine), in the
+// waits before, counts towards the 20 ms. A device that never stops talking is given at most 200 ms: then the window
 // handles its messages and the result is false (the input did not end). A device that
 // is gone counts as quiet (engine.linkLost tells).
 bool drainUntilEmpty();
