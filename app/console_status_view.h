@@ -1,12 +1,16 @@
 #pragma once
 // The headless front-end's window: the engine's reports written to a terminal or a log.
-// On a terminal one live line shows a progress bar and the current status; elsewhere
+// On a terminal one live line shows a progress bar and the current status, and while the
+// image is written the percent done, the bytes sent of the total, the rate and the time
+// left; a search fills the bar from empty as its tries go by. Elsewhere
 // (a pipe, a CI log) every change of a status text is one plain line. The verdict
 // always ends on a line of its own.
 #include "engine/controls.h"
 #include "engine/status_view.h"
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,11 @@ namespace kv {
 
 class ConsoleStatusView : public StatusView, public ProgressControl, public StatusBarControl {
   public:
-    ConsoleStatusView(std::FILE* out, bool liveLine, int panelCount);
+    using Clock = std::chrono::steady_clock;
+
+    // clock gives the time for the rate and the time left (the steady clock by default).
+    ConsoleStatusView(std::FILE* out, bool liveLine, int panelCount,
+                      std::function<Clock::time_point()> clock = {});
 
     void showVerdict(std::string_view text, Colour colour, bool success) override;
     void showNote(std::string_view text, Colour colour) override;
@@ -29,6 +37,7 @@ class ConsoleStatusView : public StatusView, public ProgressControl, public Stat
     void setMaximum(int maximum) override;
     void setSmooth(bool smooth) override;
     void setState(ProgressState state) override;
+    void setBytesPerStep(int bytes) override;
 
     void setPanelText(int panel, std::string_view text) override;
     void repaint() override;
@@ -42,6 +51,8 @@ class ConsoleStatusView : public StatusView, public ProgressControl, public Stat
   private:
     void show(const std::string& text);
     void drawLiveLine();
+    // "pp% sent/total bytes r.r kB/s n s left ", or nothing while no bytes are counted.
+    std::string transferFigures() const;
 
     std::FILE* out_;
     bool liveLine_;
@@ -50,6 +61,11 @@ class ConsoleStatusView : public StatusView, public ProgressControl, public Stat
     std::string lastText_;
     int position_ = 0;
     int maximum_ = 100;
+    int bytesPerStep_ = 0;
+    ProgressState state_ = ProgressState::normal;
+    std::function<Clock::time_point()> clock_;
+    // When the bar got its current maximum: the start of the rate's measurement.
+    Clock::time_point phaseStart_;
     bool lineOpen_ = false;
 };
 

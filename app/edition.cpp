@@ -17,14 +17,6 @@ constexpr std::array<std::string_view, 13> editionCTokens = {
     "QD", "WZA", "LYF", "DUVREL", "FJA", "KEH", "VELOK",
     "VELOS", "X.", "T.", "ZINDA", "GALVERO", "TX."};
 
-bool hasAnyToken(std::string_view text, const auto& tokens) {
-    for (const auto token : tokens) {
-        if (hasToken(text, token))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::string_view buildDate() {
@@ -53,8 +45,25 @@ std::string buildTitleText(std::string_view editionText) {
     return title;
 }
 
+std::string buildWindowCaption(std::string_view product, std::string_view editionText) {
+    std::string caption(product);
+    caption += " -   ";
+    caption += editionText;
+    caption += "   - ";
+    caption += buildDate();
+    return caption;
+}
+
 bool hasToken(std::string_view text, std::string_view token) {
     return text.find(token) != std::string_view::npos;
+}
+
+bool hasAnyToken(std::string_view text, std::span<const std::string_view> tokens) {
+    for (const std::string_view token : tokens) {
+        if (hasToken(text, token))
+            return true;
+    }
+    return false;
 }
 
 Edition decideEdition(std::optional<std::string_view> editionString) {
@@ -67,6 +76,14 @@ Edition decideEdition(std::optional<std::string_view> editionString) {
     if (hasAnyToken(*editionString, editionCTokens))
         return Edition::C;
     return Edition::A;
+}
+
+EditionWindow editionWindowOf(Edition edition) {
+    switch (edition) {
+    case Edition::B: return EditionWindow::B;
+    case Edition::C: return EditionWindow::C;
+    default: return EditionWindow::A;
+    }
 }
 
 int editionSelector(Edition edition) {

@@ -23,18 +23,14 @@ void takeSavedPort(std::optional<std::int16_t> savedPort) {
     engine.openPortIndex = static_cast<std::int16_t>(engine.portIndex - 1);
 }
 
-std::uint8_t searchVariantOf(std::string_view editionText) {
-    std::uint8_t variant = 0;
-    if (hasToken(editionText, variant2Token))
-        variant = 2;
-    for (std::string_view token : variant1Tokens) {
-        if (hasToken(editionText, token))
-            variant = 1;
-    }
-    return variant;
-}
-
 } // namespace
+
+std::uint8_t searchVariantOf(std::string_view editionText) {
+    // The variant-1 tokens are tested after "ZINDA", so a text with both gets 1.
+    if (hasAnyToken(editionText, variant1Tokens))
+        return 1;
+    return hasToken(editionText, variant2Token) ? 2 : 0;
+}
 
 void setUpEditionA(std::optional<std::int16_t> savedPort, StatusBarControl& statusBar) {
     takeSavedPort(savedPort);

@@ -20,10 +20,13 @@ void setUpEditionA(std::optional<std::int16_t> savedPort, StatusBarControl& stat
 void setUpEditionB(std::string_view editionText, std::optional<std::int16_t> savedPort,
                    StatusBarControl& statusBar);
 
+// The edition C window's search variant: 1 for any of "WZA", "DUVREL", "LYF", "KEH",
+// "FJA", "GALVERO" (which also hide its logo), else 2 for "ZINDA", else 0.
+std::uint8_t searchVariantOf(std::string_view editionText);
+
 // A saved port gives portIndex and openPortIndex = portIndex + 1; nothing saved gives
 // portIndex 0 and openPortIndex -1 (the window then asks for a port). searchVariant
-// from the tokens: 2 for "ZINDA", then 1 for "WZA", "DUVREL", "LYF", "KEH", "FJA" or
-// "GALVERO". Then the catalogue. No port panel.
+// by searchVariantOf. Then the catalogue. No port panel.
 void setUpEditionC(std::string_view editionText, std::optional<std::int16_t> savedPort);
 
 } // namespace kv

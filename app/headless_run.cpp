@@ -3,13 +3,11 @@
 #include "app/console_status_view.h"
 #include "app/edition_setup.h"
 #include "app/port_failure_hint.h"
-#include "app/saved_settings.h"
+#include "app/saved_port.h"
 #include "app/simulated_port.h"
-#include "engine/device_search.h"
+#include "app/start_press.h"
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
-#include "engine/programming_sequence.h"
-#include "engine/selected_image.h"
 #include "platform/console.h"
 #include "platform/pending_messages.h"
 #include "serial/port_driver.h"
@@ -30,7 +28,7 @@ void onInterrupt() { stopRequested = true; }
 // Ctrl-C becomes the stop button's request, on the engine's own thread.
 void takeStopRequest() {
     if (stopRequested.exchange(false))
-        engine.abortRequested = 1;
+        requestStop();
 }
 
 class InterruptAsStop {
@@ -47,26 +45,11 @@ class InterruptAsStop {
     InterruptAsStop& operator=(const InterruptAsStop&) = delete;
 };
 
-EditionWindow windowOf(Edition edition) {
-    switch (edition) {
-    case Edition::B: return EditionWindow::B;
-    case Edition::C: return EditionWindow::C;
-    default: return EditionWindow::A;
-    }
-}
-
 // Status bar panels of each edition's window, so panel writes land where they would.
 int panelCountOf(Edition edition) { return edition == Edition::A ? 4 : 5; }
 
-std::optional<std::int16_t> savedPortOf(Edition edition) {
-    const std::string text = readSetting("com", editionSelector(edition));
-    if (text.empty())
-        return std::nullopt;
-    return portIndexFromText(text);
-}
-
 void setUpEdition(Edition edition, std::string_view editionText, ConsoleStatusView& view) {
-    const auto saved = savedPortOf(edition);
+    const auto saved = readSavedPort(edition);
     switch (edition) {
     case Edition::A: setUpEditionA(saved, view); break;
     case Edition::B: setUpEditionB(editionText, saved, view); break;
@@ -74,35 +57,12 @@ void setUpEdition(Edition edition, std::string_view editionText, ConsoleStatusVi
     }
 }
 
-bool isSuccess(RunOutcome outcome) {
-    return outcome == RunOutcome::success || outcome == RunOutcome::followUpDone;
-}
-
-// One press of the start button; true when every run in it ended well and, in chain
-// mode, no image is left pending.
-bool pressStart(ConsoleStatusView& view, Edition edition) {
-    if (edition == Edition::B)
-        recountPendingImages();
-    bool allWell = true;
-    std::int8_t remaining = 0;
-    do {
-        remaining = 0;
-        setRunOutcome(RunOutcome::none);
-        if (searchDevice(view, view) == searchFound)
-            remaining = PrgMode(view, view);
-        allWell = allWell && isSuccess(lastRunOutcome());
-    } while (remaining != 0 && edition == Edition::B);
-    if (engine.chainMode)
-        return allWell && engine.pendingImageCount == 0;
-    return lastRunOutcome() == RunOutcome::success;
-}
-
 } // namespace
 
 int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     const Edition edition = decideEdition(editionText);
     ConsoleStatusView view(stdout, platform::standardOutputIsLiveTerminal(), panelCountOf(edition));
-    registerStatusView(windowOf(edition), view);
+    registerStatusView(editionWindowOf(edition), view);
     setUpEdition(edition, editionText, view);
 
     std::optional<SimulatedPort> simulated;
@@ -122,7 +82,7 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     bool succeeded = false;
     {
         InterruptAsStop interrupts;
-        succeeded = pressStart(view, edition);
+        succeeded = pressStart(edition, view, view).succeeded;
     }
     view.endWithFinalText();
     if (lastRunOutcome() == RunOutcome::invalidPort && engine.portIndex >= 0 &&

@@ -103,7 +103,7 @@ std::string usageText() {
            "                       default: the port saved by the window\n"
            "  --simulate           with --headless: update a simulated device instead\n"
            "  --sim-OPTION[=VALUE] with --simulate: an option of kestrovan-devsim\n"
-           "                       (see kestrovan-devsim --help), e.g. --sim-code=0x2A\n"
+           "                       (see kestrovan-devsim --help), e.g. --sim-device=0x43\n"
            "  --list-ports         list the serial ports of this machine and exit\n"
            "  --version            print the updater's title and exit\n"
            "  --help               print this help and exit\n"

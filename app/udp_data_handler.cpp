@@ -5,6 +5,8 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QVariant>
+#include <stdexcept>
+#include <string>
 
 namespace kv {
 namespace {
@@ -26,8 +28,12 @@ UdpDataHandler::~UdpDataHandler() = default;
 
 bool UdpDataHandler::start() {
     server_ = std::make_unique<QUdpSocket>();
-    if (!server_->bind(QHostAddress::AnyIPv4, port_))
+    // Held open means held: no other program may bind the port beside us.
+    if (!server_->bind(QHostAddress::AnyIPv4, port_, QAbstractSocket::DontShareAddress)) {
+        error_ = server_->errorString().toStdString();
+        server_.reset();
         return false;
+    }
     server_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receiveBufferSize);
     QObject::connect(server_.get(), &QUdpSocket::readyRead, server_.get(), [socket = server_.get()] {
         while (socket->hasPendingDatagrams())
@@ -41,10 +47,12 @@ void UdpDataHandler::notify(std::uint8_t success) { lastSuccess_ = success; }
 void startUdpListenerIfRequested() {
     if (engine.udpHandler || !asksForListener(commandLineArguments()))
         return;
+    auto handler = std::make_unique<UdpDataHandler>(udpListenerPort);
+    if (!handler->start())
+        throw std::runtime_error("UDP port " + std::to_string(udpListenerPort) +
+                                 " cannot be held open: " + handler->error());
     // Lives until the process ends, as the port it holds should.
-    auto* handler = new UdpDataHandler(udpListenerPort);
-    handler->start();
-    engine.udpHandler = handler;
+    engine.udpHandler = handler.release();
 }
 
 } // namespace kv

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QUdpSocket;
 
@@ -17,7 +18,9 @@ class UdpDataHandler : public VerdictListener {
     explicit UdpDataHandler(std::uint16_t port);
     ~UdpDataHandler() override;
 
+    // Binds the port without sharing it; false, with error(), when it cannot be bound.
     bool start();
+    const std::string& error() const { return error_; }
     // No destination for the notice exists; the verdict is accepted and kept.
     void notify(std::uint8_t success) override;
     std::uint8_t lastSuccess() const { return lastSuccess_; }
@@ -26,9 +29,12 @@ class UdpDataHandler : public VerdictListener {
     std::uint16_t port_;
     std::unique_ptr<QUdpSocket> server_;
     std::uint8_t lastSuccess_ = 0;
+    std::string error_;
 };
 
-// Starts the listener when the first argument is "\P" in any letter case.
+// Starts the listener when the first argument is "\P" in any letter case. A port that
+// cannot be bound (another program holds it) throws std::runtime_error, which the
+// creation of the window hands on to the program's exception display.
 void startUdpListenerIfRequested();
 
 } // namespace kv

@@ -16,6 +16,10 @@ class ProgressControl {
     virtual void setMaximum(int maximum) = 0;
     virtual void setSmooth(bool smooth) = 0;
     virtual void setState(ProgressState state) = 0;
+    // How many bytes of the image one step of the position stands for while the bar
+    // counts what is written to the device; 0 while it counts something else (search
+    // tries). A bar that shows no byte figures ignores it.
+    virtual void setBytesPerStep([[maybe_unused]] int bytes) {}
 };
 
 // A status bar of numbered panels. A panel index the bar does not have is ignored.

@@ -89,6 +89,7 @@ std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar
     engine.linkLost = 0;
     hideEditionAVerdict();
     progress.setPosition(0);
+    progress.setBytesPerStep(0);
     progress.setSmooth(true);
     ensurePortOpen();
     showPortPanel(statusBar);
@@ -98,6 +99,7 @@ std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar
         return searchPortUnusable;
     }
     resetReceiveState();
+    startWatchingLine();
     engine.txFrame[0] = searchCommand();
     progress.setState(ProgressState::paused);
     progress.setMaximum(searchPollCount);

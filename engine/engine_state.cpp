@@ -6,4 +6,6 @@ EngineState engine;
 
 void resetEngineState() { engine = EngineState{}; }
 
+void requestStop() { engine.abortRequested = 1; }
+
 } // namespace kv

@@ -79,12 +79,14 @@ struct EngineState {
     std::int8_t pendingImageCount = 0;
     std::uint8_t scrambleEnabled = 1;
     std::int16_t padLastBlock = 0;
-    std::uint8_t imageBoardIndex = 0;
-    std::uint8_t imagePrepCode = 0;
 };
 
 extern EngineState engine;
 
 void resetEngineState();
+
+// A stop button's request: the engine's next wait ends the search or the run with the
+// stop result (" User Abort !! ").
+void requestStop();
 
 } // namespace kv

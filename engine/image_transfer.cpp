@@ -88,6 +88,7 @@ std::int16_t sendEepromBytes(ProgressControl& progress, StatusBarControl& status
     if (image.imageEepromLength <= 0)
         return resultOk;
     progress.setPosition(0);
+    progress.setBytesPerStep(1);
     progress.setMaximum(image.imageEepromLength);
     for (std::int32_t i = 0; i < image.imageEepromLength; ++i) {
         if (editionShowsSteps())
@@ -111,6 +112,7 @@ std::int16_t transferImage(ProgressControl& progress, StatusBarControl& statusBa
     writeBootVector(image, engine.bootVector.data(), engine.bootVectorLength,
                     engine.scrambleEnabled);
     progress.setPosition(0);
+    progress.setBytesPerStep(engine.bytesPerAddress);
     progress.setMaximum(geometry.sendLength / engine.bytesPerAddress);
 
     const std::size_t wholeFrame =

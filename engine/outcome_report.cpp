@@ -2,6 +2,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/scratch_text.h"
+#include "engine/selected_image.h"
 #include "payload/identification_names.h"
 
 #include <array>
@@ -40,8 +41,8 @@ std::string identificationText() {
 BiosLine buildBiosLine() {
     BiosLine line;
     line.identValid = engine.deviceIdentValid != 0;
-    const int board = line.identValid ? engine.deviceBoardIndex : engine.imageBoardIndex;
-    const int prep = line.identValid ? engine.devicePrepCode : engine.imagePrepCode;
+    const int board = line.identValid ? engine.deviceBoardIndex : selectedImage.imageBoardIndex;
+    const int prep = line.identValid ? engine.devicePrepCode : selectedImage.imagePrepCode;
     line.biosText = format("BIOS:%02x - %s - Preparation%02x", engine.BiosVersion,
                            boardNameOf(static_cast<std::uint8_t>(board)), prep);
     line.showRecordText =
@@ -49,7 +50,7 @@ BiosLine buildBiosLine() {
     if (line.showRecordText)
         line.recordText = identificationText();
     line.boardText =
-        format("%s - 0x%02x", boardNameOf(engine.imageBoardIndex), engine.devicePrepCode);
+        format("%s - 0x%02x", boardNameOf(selectedImage.imageBoardIndex), engine.devicePrepCode);
     line.versionText = format("0x%02x", engine.BiosVersion);
     return line;
 }

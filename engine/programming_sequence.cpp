@@ -84,20 +84,12 @@ void takeKeepRange() {
     engine.keepLength = littleEndian16(engine.recordKeepLength);
 }
 
-void readPayloadIdentification() {
-    const Identification ident =
-        readImageIdentification(selectedImage, engine.DeviceCode, engine.scrambleEnabled);
-    engine.imageBoardIndex = ident.boardIndex;
-    engine.imagePrepCode = ident.prepCode;
-}
-
 bool checkSuitability(StatusBarControl& statusBar) {
-    const Identification image{engine.imageBoardIndex, engine.imagePrepCode};
+    const Identification image{selectedImage.imageBoardIndex, selectedImage.imagePrepCode};
     const Identification device{engine.deviceBoardIndex, engine.devicePrepCode};
     if (isImageSuitable(image, device, engine.deviceIdentValid))
         return true;
-    showVerdict(scratchText("%s - Preparation %x", boardNameOf(engine.imageBoardIndex),
-                            engine.imagePrepCode),
+    showVerdict(scratchText("%s - Preparation %x", boardNameOf(image.boardIndex), image.prepCode),
                 colourRed, false);
     if (engine.panelDevice >= 0)
         statusBar.setPanelText(engine.panelDevice, "Warning!!");
@@ -157,7 +149,7 @@ std::int8_t PrgMode(ProgressControl& progress, StatusBarControl& statusBar) {
 
     if (!applyDeviceStep(statusBar, geometry))
         return 0;
-    readPayloadIdentification();
+    readImageIdentification(selectedImage, engine.DeviceCode, engine.scrambleEnabled);
     takeKeepRange();
     markPlainImage((selectedImage.imagePlain & 0xFF) != 0);
     showBiosLine();

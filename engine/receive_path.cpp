@@ -11,12 +11,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace kv {
 namespace {
 
 constexpr int waitStepMs = 5;
+constexpr std::int64_t nsPerMs = 1'000'000;
 
 constexpr std::uint8_t replyK = 'K';
 constexpr std::uint8_t replyN = 'N';
@@ -33,6 +35,18 @@ constexpr auto chatterLimit = std::chrono::milliseconds(200);
 // common FTDI parts) and than the gaps between the pieces a pseudo-terminal delivers,
 // so a pause between two deliveries of a talking device is not taken for silence.
 constexpr int quietGapMs = 20;
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Since when the line has been seen silent: the last time a read brought input, or the
+// start of the watch (never, before the first watch). Silence seen in the waits before a
+// drain counts towards its quiet gap, so a silent line costs no extra time before each
+// poll.
+std::int64_t quietSinceNs = std::numeric_limits<std::int64_t>::max();
 
 void loseLink() {
     engine.linkLost = 1;
@@ -54,6 +68,8 @@ long readPort(PortSlot& slot) {
             loseLink();
         return 0;
     }
+    if (got > 0)
+        quietSinceNs = nowNs();
     return got;
 }
 
@@ -140,14 +156,6 @@ WaitMode initialWaitMode() {
 }
 
 WaitMode currentWaitMode = initialWaitMode();
-
-std::int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-constexpr std::int64_t nsPerMs = 1'000'000;
 
 } // namespace
 
@@ -248,14 +256,19 @@ bool drainUntilEmpty() {
     if (!slot)
         return true;
     // An empty read only says that the next bytes have not arrived yet: the input has
-    // ended when nothing more comes for quietGapMs.
+    // ended when nothing more has come for quietGapMs.
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (;;) {
         if (readPort(*slot) == 0) {
             if (engine.linkLost)
                 return true;
-            switch (platform::commWaitReadable(slot->handle, quietGapMs)) {
+            const std::int64_t seenQuietNs = std::max<std::int64_t>(0, nowNs() - quietSinceNs);
+            const std::int64_t gapLeftNs = quietGapMs * nsPerMs - seenQuietNs;
+            if (gapLeftNs <= 0)
+                return true;
+            const int gapLeftMs = static_cast<int>((gapLeftNs + nsPerMs - 1) / nsPerMs);
+            switch (platform::commWaitReadable(slot->handle, gapLeftMs)) {
             case platform::WaitResult::timeout:
                 return true;
             case platform::WaitResult::hangUp:
@@ -270,6 +283,10 @@ bool drainUntilEmpty() {
             return false;
         }
     }
+}
+
+void startWatchingLine() {
+    quietSinceNs = nowNs();
 }
 
 bool meansDeviceGone(int osError) {

@@ -46,8 +46,13 @@ void parseByte(std::uint8_t b);
 // 1 'K', -1 'N', -2 stop requested, 0 none within ms. Only the reported flag is cleared.
 std::int16_t waitReply(int ms);
 
+// Starts watching the line for silence: only silence seen from now on counts towards
+// drainUntilEmpty's quiet gap. The device search calls it before its first poll.
+void startWatchingLine();
+
 // Reads and drops input until the line has been quiet for 20 ms; the parser sees none
-// of it. A device that never stops talking is given at most 200 ms: then the window
+// of it. Silence already seen since the last input (or since startWatchingLine), in the
+// waits before, counts towards the 20 ms. A device that never stops talking is given at most 200 ms: then the window
 // handles its messages and the result is false (the input did not end). A device that
 // is gone counts as quiet (engine.linkLost tells).
 bool drainUntilEmpty();

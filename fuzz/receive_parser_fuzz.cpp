@@ -56,8 +56,7 @@ auto foreignFieldsOf(const EngineState& s) {
                     s.textScratch, s.waitRound, s.searchVariant, s.udpHandler, s.panelPort,
                     s.panelStatus, s.panelDevice, s.panelInfo, s.bytesPerAddress, s.bootVector,
                     s.bootVectorLength, s.bootloaderSize, s.bootloaderSizeJ, s.chainMode,
-                    s.pendingImageCount, s.scrambleEnabled, s.padLastBlock, s.imageBoardIndex,
-                    s.imagePrepCode);
+                    s.pendingImageCount, s.scrambleEnabled, s.padLastBlock);
 }
 
 // The parser's part of the record before a byte, to check what the byte may change.

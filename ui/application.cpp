@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
+#include "ui/exception_display.h"
 #include "ui/window_set.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ void processQtEvents() {
     QCoreApplication::processEvents();
 }
 
+constexpr int exitWindowCreationFailed = 1;
+
 // An exception must not cross Qt's event loop: it is shown as the application's
 // exception display does, and the program carries on.
 class KestrovanApplication : public QApplication {
@@ -34,10 +37,8 @@ class KestrovanApplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            platform::showMessageBox(error.what(), "", platform::mbOk);
         } catch (...) {
-            platform::showMessageBox("", "", platform::mbOk);
+            ui::showException(std::current_exception());
         }
         return false;
     }
@@ -94,9 +95,12 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
     QMainWindow* mainWindow = nullptr;
     try {
         mainWindow = createWindows(windows, edition, getEditionText());
-    } catch (const std::exception& error) {
-        platform::showMessageBox(error.what(), "", platform::mbOk);
-        return 0;
+    } catch (...) {
+        // The message loop has not started: without its windows the program ends.
+        ui::showException(std::current_exception());
+        platform::setPendingMessagesHook(nullptr);
+        platform::setMessageBoxHook(nullptr);
+        return exitWindowCreationFailed;
     }
 
     QuitWithMainWindow quitWithMainWindow(mainWindow);

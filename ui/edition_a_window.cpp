@@ -2,18 +2,16 @@
 
 #include "app/edition.h"
 #include "app/edition_setup.h"
+#include "app/saved_port.h"
+#include "app/start_press.h"
 #include "app/udp_data_handler.h"
-#include "engine/device_search.h"
 #include "engine/engine_state.h"
-#include "engine/programming_sequence.h"
 #include "ui/form_fonts.h"
 #include "ui/form_window.h"
 #include "ui/logo_artwork.h"
 #include "ui/port_dialog.h"
-#include "ui/saved_port.h"
 #include "ui/version_window.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <array>
 
@@ -35,28 +33,15 @@ constexpr std::array<std::string_view, 2> noLogoTokens{"QD880", "NEB"};
 constexpr std::array<std::string_view, 9> designedLogoTokens{"QD",  "WZA", "KEH",   "NEB",  "T.",
                                                              "TX.", "X.",  "VELOK", "VELOS"};
 
-template <std::size_t N>
-bool hasAnyToken(std::string_view text, const std::array<std::string_view, N>& tokens) {
-    for (std::string_view token : tokens) {
-        if (kv::hasToken(text, token))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TForm1::TForm1(std::string_view editionText, bool mainWindow, QWidget* parent)
-    : QMainWindow(parent), mainWindow_(mainWindow), runs_(*this) {
+    : EditionMainWindow(kv::Edition::A, mainWindow, parent) {
     setObjectName("TForm1");
     buildControls();
-    kv::registerStatusView(kv::EditionWindow::A, *this);
-    if (mainWindow_)
+    runs_.setStartControl(*Button1);
+    if (mainWindow)
         setUpAsMainWindow(editionText);
-}
-
-TForm1::~TForm1() {
-    kv::unregisterStatusView(*this);
 }
 
 void TForm1::buildControls() {
@@ -115,14 +100,14 @@ void TForm1::setUpAsMainWindow(std::string_view editionText) {
     setWindowTitle(fromLatin1(kv::buildTitleText(editionText)));
     QCoreApplication::setApplicationName(fromLatin1(editionText));
     Label1->setText(fromLatin1(editionText));
-    kv::setUpEditionA(kv::ui::readSavedPort(kv::Edition::A), *StatusBar1);
+    kv::setUpEditionA(kv::readSavedPort(kv::Edition::A), *StatusBar1);
 }
 
 void TForm1::chooseLogo(std::string_view editionText) {
-    if (hasAnyToken(editionText, noLogoTokens)) {
+    if (kv::hasAnyToken(editionText, noLogoTokens)) {
         Image1->hide();
         Image2->hide();
-    } else if (!hasAnyToken(editionText, designedLogoTokens)) {
+    } else if (!kv::hasAnyToken(editionText, designedLogoTokens)) {
         Image1->hide();
         Image2->show();
     }
@@ -134,15 +119,12 @@ void TForm1::setCompanions(TForm3* portDialog, TForm4* versionWindow) {
 }
 
 void TForm1::Button1Click() {
-    runs_.run([this] {
-        if (kv::searchDevice(*ProgressBar1, *StatusBar1) == kv::searchFound)
-            kv::PrgMode(*ProgressBar1, *StatusBar1);
-    });
+    runs_.run([this] { kv::pressStart(kv::Edition::A, *ProgressBar1, *StatusBar1); });
 }
 
 void TForm1::Button2Click() {
     Button2->hide();
-    kv::engine.abortRequested = 1;
+    kv::requestStop();
 }
 
 void TForm1::S1Click() {
@@ -151,7 +133,7 @@ void TForm1::S1Click() {
     Label3->hide();
     Label3->repaint();
     if (portDialog_)
-        portDialog_->show();
+        kv::ui::showRaised(*portDialog_);
 }
 
 void TForm1::Label1DblClick() {
@@ -160,18 +142,7 @@ void TForm1::Label1DblClick() {
     const QString caption = Label1->text() + QStringLiteral("   [ ") + fromLatin1(kv::buildTime()) +
                             QStringLiteral(" - ") + fromLatin1(kv::buildDate()) +
                             QStringLiteral(" ]");
-    versionWindow_->setWindowTitle(caption);
-    versionWindow_->show();
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    runs_.handleClose(*event, [this] { Button2Click(); }, [this] { FormClose(); });
-}
-
-void TForm1::FormClose() {
-    if (!mainWindow_)
-        return;
-    kv::ui::closePortAndSave(kv::Edition::A);
+    versionWindow_->showVersions(caption);
 }
 
 void TForm1::showVerdict(std::string_view text, kv::Colour colour, bool) {
@@ -218,7 +189,7 @@ void TForm1::enterBusy() {
 void TForm1::leaveBusy() {
     Button2->hide();
     Button1->show();
-    Button1->setFocus();
+    runs_.offerStart(true);
 }
 
 void TForm1::hideVerdict() {

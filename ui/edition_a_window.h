@@ -2,16 +2,14 @@
 // The edition A main window. In editions B and C it is created as a hidden second window
 // that only builds its controls; it still registers as the edition A view, because a few
 // engine writes always go to it.
-#include "engine/status_view.h"
+#include "ui/edition_main_window.h"
 #include "ui/form_frames.h"
 #include "ui/form_image.h"
 #include "ui/form_label.h"
 #include "ui/panel_status_bar.h"
-#include "ui/run_tracker.h"
 #include "ui/state_progress_bar.h"
 
 #include <QAction>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <string>
@@ -20,20 +18,18 @@
 class TForm3;
 class TForm4;
 
-class TForm1 : public QMainWindow, public kv::StatusView {
+class TForm1 : public kv::ui::EditionMainWindow {
   public:
     // editionText decides the logo and the captions; only the main window reads the
     // saved port and sets up the engine.
     TForm1(std::string_view editionText, bool mainWindow, QWidget* parent = nullptr);
-    ~TForm1() override;
 
     // The port-choice dialog opened by "&Change port" and the version window opened by a
     // double-click on Label1; created after this window.
     void setCompanions(TForm3* portDialog, TForm4* versionWindow);
-    kv::ui::RunTracker& runs() { return runs_; }
 
     void Button1Click();
-    void Button2Click();
+    void Button2Click() override;
     void S1Click();
     void Label1DblClick();
 
@@ -61,17 +57,11 @@ class TForm1 : public QMainWindow, public kv::StatusView {
     QMenuBar* MainMenu1;
     QAction* S1;
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     void buildControls();
     void setUpAsMainWindow(std::string_view editionText);
     void chooseLogo(std::string_view editionText);
-    void FormClose();
 
-    bool mainWindow_;
-    kv::ui::RunTracker runs_;
     TForm3* portDialog_ = nullptr;
     TForm4* versionWindow_ = nullptr;
 };

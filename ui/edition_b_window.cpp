@@ -2,17 +2,14 @@
 
 #include "app/edition.h"
 #include "app/edition_setup.h"
+#include "app/saved_port.h"
+#include "app/start_press.h"
 #include "app/udp_data_handler.h"
-#include "engine/device_search.h"
 #include "engine/engine_state.h"
-#include "engine/programming_sequence.h"
-#include "payload/payload_catalogue.h"
 #include "ui/form_fonts.h"
 #include "ui/form_window.h"
 #include "ui/port_dialog.h"
-#include "ui/saved_port.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 
 using kv::ui::FontStyle;
@@ -34,15 +31,12 @@ QPushButton* bigButton(const QString& caption, const char* name, QWidget* parent
 
 } // namespace
 
-TForm5::TForm5(std::string_view editionText, QWidget* parent) : QMainWindow(parent), runs_(*this) {
+TForm5::TForm5(std::string_view editionText, QWidget* parent)
+    : EditionMainWindow(kv::Edition::B, true, parent) {
     setObjectName("TForm5");
     buildControls();
-    kv::registerStatusView(kv::EditionWindow::B, *this);
+    runs_.setStartControl(*Button1);
     setUp(editionText);
-}
-
-TForm5::~TForm5() {
-    kv::unregisterStatusView(*this);
 }
 
 void TForm5::buildControls() {
@@ -77,10 +71,9 @@ void TForm5::buildControls() {
 
 void TForm5::setUp(std::string_view editionText) {
     kv::startUdpListenerIfRequested();
-    setWindowTitle(QStringLiteral("Upgrade 1.1") + QStringLiteral(" -   ") +
-                   fromLatin1(editionText) + QStringLiteral("   - ") + fromLatin1(kv::buildDate()));
+    setWindowTitle(fromLatin1(kv::buildWindowCaption("Upgrade 1.1", editionText)));
     QCoreApplication::setApplicationName(fromLatin1(editionText));
-    kv::setUpEditionB(editionText, kv::ui::readSavedPort(kv::Edition::B), *StatusBar1);
+    kv::setUpEditionB(editionText, kv::readSavedPort(kv::Edition::B), *StatusBar1);
     if (kv::engine.chainMode) {
         ProgressBar1->resize(ProgressBar1->width() - ProgressBar2->width() - chainBarGap,
                              ProgressBar1->height());
@@ -89,48 +82,21 @@ void TForm5::setUp(std::string_view editionText) {
 }
 
 void TForm5::Button1Click() {
-    runs_.run([this] { runUpdates(); });
-}
-
-// Chain mode repeats search and programming while the programming sequence reports
-// images still to do; otherwise the first round returns 0.
-void TForm5::runUpdates() {
-    kv::engine.pendingImageCount = kv::countPendingImages();
-    ProgressBar2->setMinimum(0);
-    ProgressBar2->setMaximum(kv::engine.pendingImageCount + 1);
-    ProgressBar2->setPosition(0);
-    std::int8_t remaining = 0;
-    do {
-        remaining = 0;
-        if (kv::searchDevice(*ProgressBar1, *StatusBar1) == kv::searchFound) {
-            remaining = kv::PrgMode(*ProgressBar1, *StatusBar1);
-            ProgressBar2->setPosition(ProgressBar2->maximum() - remaining);
-        }
-    } while (remaining != 0);
+    runs_.run([this] { kv::pressStart(kv::Edition::B, *ProgressBar1, *StatusBar1, ProgressBar2); });
 }
 
 void TForm5::Button2Click() {
     leaveBusy();
-    kv::engine.abortRequested = 1;
+    kv::requestStop();
 }
 
 void TForm5::SerialPort1Click() {
     if (portDialog_)
-        portDialog_->show();
-}
-
-void TForm5::closeEvent(QCloseEvent* event) {
-    runs_.handleClose(*event, [this] { Button2Click(); }, [this] { FormClose(); });
-}
-
-void TForm5::FormClose() {
-    kv::ui::closePortAndSave(kv::Edition::B);
+        kv::ui::showRaised(*portDialog_);
 }
 
 void TForm5::showVerdict(std::string_view text, kv::Colour, bool) {
-    Button2->hide();
-    Button1->show();
-    Button1->setFocus();
+    leaveBusy();
     StatusBar1->setPanelText(kv::engine.panelStatus, text);
 }
 
@@ -153,7 +119,7 @@ void TForm5::enterBusy() {
 void TForm5::leaveBusy() {
     Button2->hide();
     Button1->show();
-    Button1->setFocus();
+    runs_.offerStart(true);
 }
 
 // Edition B has no verdict label; the engine hides only edition A's.

@@ -2,31 +2,27 @@
 // The edition B main window: one large START/STOP pair on a panel, the run's progress,
 // in chain mode a second bar counting the images done, and a status bar that carries
 // every text of a run.
-#include "engine/status_view.h"
+#include "ui/edition_main_window.h"
 #include "ui/form_frames.h"
 #include "ui/panel_status_bar.h"
-#include "ui/run_tracker.h"
 #include "ui/state_progress_bar.h"
 
 #include <QAction>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <string_view>
 
 class TForm3;
 
-class TForm5 : public QMainWindow, public kv::StatusView {
+class TForm5 : public kv::ui::EditionMainWindow {
   public:
     explicit TForm5(std::string_view editionText, QWidget* parent = nullptr);
-    ~TForm5() override;
 
     // The port-choice dialog opened by "Serial Port"; created after this window.
     void setPortDialog(TForm3* portDialog) { portDialog_ = portDialog; }
-    kv::ui::RunTracker& runs() { return runs_; }
 
     void Button1Click();
-    void Button2Click();
+    void Button2Click() override;
     void SerialPort1Click();
 
     void showVerdict(std::string_view text, kv::Colour colour, bool success) override;
@@ -47,15 +43,9 @@ class TForm5 : public QMainWindow, public kv::StatusView {
     QMenuBar* MainMenu1;
     QAction* SerialPort1;
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     void buildControls();
     void setUp(std::string_view editionText);
-    void runUpdates();
-    void FormClose();
 
-    kv::ui::RunTracker runs_;
     TForm3* portDialog_ = nullptr;
 };

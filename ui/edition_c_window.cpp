@@ -2,18 +2,16 @@
 
 #include "app/edition.h"
 #include "app/edition_setup.h"
+#include "app/saved_port.h"
+#include "app/start_press.h"
 #include "engine/device_search.h"
 #include "engine/engine_state.h"
-#include "engine/programming_sequence.h"
 #include "ui/form_fonts.h"
 #include "ui/form_window.h"
 #include "ui/logo_artwork.h"
 #include "ui/port_dialog.h"
-#include "ui/saved_port.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <array>
 
 using kv::ui::FontStyle;
 using kv::ui::formFont;
@@ -32,10 +30,6 @@ const QString waitingText = QStringLiteral("Push 'Update FW' button and connect 
 constexpr std::string_view textPortNotValid = "Port not valid. Select a new port.";
 constexpr std::string_view textNoDevice = "The device is not find.";
 
-// Texts with these tokens search with the second poll byte and have no logo.
-constexpr std::array<std::string_view, 6> variantOneTokens{"WZA", "DUVREL", "LYF",
-                                                           "KEH", "FJA",    "GALVERO"};
-
 FormLabel* rowLabel(const QString& caption, const char* name, QRect place, QWidget* parent) {
     auto* label = kv::ui::placed(new FormLabel(caption, Qt::AlignRight, parent), name, place);
     label->setFont(formFont(formFontFamily, verdictHeight));
@@ -51,15 +45,12 @@ FormLabel* valueLabel(const char* name, QRect place, int height, FontStyle style
 
 } // namespace
 
-TForm6::TForm6(std::string_view editionText, QWidget* parent) : QMainWindow(parent), runs_(*this) {
+TForm6::TForm6(std::string_view editionText, QWidget* parent)
+    : EditionMainWindow(kv::Edition::C, true, parent) {
     setObjectName("TForm6");
     buildControls();
-    kv::registerStatusView(kv::EditionWindow::C, *this);
+    runs_.setStartControl(*Button1);
     setUp(editionText);
-}
-
-TForm6::~TForm6() {
-    kv::unregisterStatusView(*this);
 }
 
 void TForm6::buildControls() {
@@ -104,19 +95,15 @@ void TForm6::buildControls() {
 }
 
 void TForm6::setUp(std::string_view editionText) {
-    QString caption = QStringLiteral("Loader 1.0") + QStringLiteral(" -   ") +
-                      fromLatin1(editionText) + QStringLiteral("   - ") +
-                      fromLatin1(kv::buildDate());
+    QString caption = fromLatin1(kv::buildWindowCaption("Loader 1.0", editionText));
     QCoreApplication::setApplicationName(fromLatin1(editionText));
     clearLabel();
     Label5->setText(fromLatin1(editionText));
-    kv::setUpEditionC(editionText, kv::ui::readSavedPort(kv::Edition::C));
+    kv::setUpEditionC(editionText, kv::readSavedPort(kv::Edition::C));
     if (kv::engine.openPortIndex < 0)
         Label1->setText(fromLatin1(textPortNotValid));
-    bool variantOne = false;
-    for (std::string_view token : variantOneTokens)
-        variantOne = variantOne || kv::hasToken(editionText, token);
-    if (variantOne) {
+    // Texts that search with the second poll byte have no logo.
+    if (kv::searchVariantOf(editionText) == 1) {
         Image1->hide();
         caption += QStringLiteral("   -(N)-");
     } else {
@@ -141,15 +128,12 @@ void TForm6::Button1Click() {
 
 void TForm6::runUpdate() {
     clearLabel();
-    switch (kv::searchDevice(*ProgressBar1, *StatusBar1)) {
+    switch (kv::pressStart(kv::Edition::C, *ProgressBar1, *StatusBar1).lastSearch) {
     case kv::searchNotFound:
         showNote(textNoDevice, kv::colourBlack);
         break;
     case kv::searchPortUnusable:
         showNote(textPortNotValid, kv::colourRed);
-        break;
-    case kv::searchFound:
-        kv::PrgMode(*ProgressBar1, *StatusBar1);
         break;
     default:
         break;
@@ -158,7 +142,7 @@ void TForm6::runUpdate() {
 
 void TForm6::Button2Click() {
     leaveBusy();
-    kv::engine.abortRequested = 1;
+    kv::requestStop();
     ProgressBar1->setState(kv::ProgressState::error);
 }
 
@@ -166,21 +150,13 @@ void TForm6::ChangePort1Click() {
     if (portDialog_) {
         portDialog_->setWindowFlag(Qt::Tool, true);
         portDialog_->move(pos());
-        portDialog_->show();
+        kv::ui::showRaised(*portDialog_);
     }
     clearLabel();
 }
 
-void TForm6::closeEvent(QCloseEvent* event) {
-    runs_.handleClose(*event, [this] { Button2Click(); }, [this] { FormClose(); });
-}
-
-void TForm6::FormClose() {
-    kv::ui::closePortAndSave(kv::Edition::C);
-}
-
 void TForm6::showVerdict(std::string_view text, kv::Colour colour, bool) {
-    Button1->setEnabled(true);
+    runs_.offerStart(false);
     Button2->setEnabled(false);
     Label1->setFont(formFont(formFontFamily, verdictHeight, FontStyle::bold));
     Label1->setHorizontalAlignment(Qt::AlignHCenter);
@@ -215,9 +191,8 @@ void TForm6::enterBusy() {
 }
 
 void TForm6::leaveBusy() {
-    Button1->setEnabled(true);
+    runs_.offerStart(true);
     Button2->setEnabled(false);
-    Button1->setFocus();
 }
 
 // Edition C has no verdict label of its own to hide; the engine hides only edition A's.

@@ -2,33 +2,29 @@
 // The edition C main window: "Update FW" and "Abort", one large message line, and the
 // rows "FW :", "HW :" and "BS :". Its status bar exists for the engine's writes but is
 // never shown.
-#include "engine/status_view.h"
+#include "ui/edition_main_window.h"
 #include "ui/form_frames.h"
 #include "ui/form_image.h"
 #include "ui/form_label.h"
 #include "ui/panel_status_bar.h"
-#include "ui/run_tracker.h"
 #include "ui/state_progress_bar.h"
 
 #include <QAction>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <string_view>
 
 class TForm3;
 
-class TForm6 : public QMainWindow, public kv::StatusView {
+class TForm6 : public kv::ui::EditionMainWindow {
   public:
     explicit TForm6(std::string_view editionText, QWidget* parent = nullptr);
-    ~TForm6() override;
 
     // The port-choice dialog opened by "&Change Port"; created after this window.
     void setPortDialog(TForm3* portDialog) { portDialog_ = portDialog; }
-    kv::ui::RunTracker& runs() { return runs_; }
 
     void Button1Click();
-    void Button2Click();
+    void Button2Click() override;
     void ChangePort1Click();
     // The message line and the two lower rows back to their waiting state.
     void clearLabel();
@@ -58,15 +54,10 @@ class TForm6 : public QMainWindow, public kv::StatusView {
     QMenuBar* MainMenu1;
     QAction* ChangePort1;
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     void buildControls();
     void setUp(std::string_view editionText);
     void runUpdate();
-    void FormClose();
 
-    kv::ui::RunTracker runs_;
     TForm3* portDialog_ = nullptr;
 };

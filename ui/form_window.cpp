@@ -24,6 +24,12 @@ void fixWindowSize(QMainWindow& window, const FormFrame& frame) {
     window.setFixedSize(frame.clientSize.width(), frame.clientSize.height() + menuHeight);
 }
 
+void showRaised(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 QString fromLatin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }

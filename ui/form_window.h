@@ -24,6 +24,10 @@ void fixWindowSize(QMainWindow& window, const FormFrame& frame);
 
 QString fromLatin1(std::string_view text);
 
+// Shows a modeless window, or, when it is open already, brings it in front of the main
+// window and gives it the keyboard.
+void showRaised(QWidget& window);
+
 // Gives a control its form name (as object name) and its place in its parent.
 template <typename Control> Control* placed(Control* control, const char* name, QRect place) {
     control->setObjectName(QString::fromLatin1(name));

@@ -7,7 +7,7 @@
 // newly chosen port (setPortChangedAction), and a check for a run in progress
 // (setRunInProgressCheck). A port confirmed during a run waits until the window calls
 // applyPendingPortChoice when the run has ended.
-#include "serial/port_choice.h"
+#include "app/port_choice.h"
 #include "serial/port_list.h"
 
 #include <QDialog>

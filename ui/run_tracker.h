@@ -1,24 +1,39 @@
 #pragma once
-// One update at a time per window. The engine's waits process window events, so a
-// start click, or a close of the window, can arrive while an update is inside a wait:
-// a second start returns at once, and a close is postponed until the update has ended,
-// so the port is never closed under a running update.
+// One update at a time per window, and a window that is always left able to start and to
+// close. The engine's waits process window events, so a start click, or a close of the
+// window, can arrive while an update is inside a wait: a second start returns at once,
+// and a close is postponed until the update has ended, so the port is never closed under
+// a running update. The start control stays disabled from the start of an update until
+// it has returned: a verdict or a stop may show it before then, usable only afterwards.
 #include <functional>
-#include <utility>
 
 class QCloseEvent;
 class QWidget;
+
+namespace kv {
+class StatusView;
+}
 
 namespace kv::ui {
 
 class RunTracker {
   public:
-    explicit RunTracker(QWidget& window) : window_(window) {}
+    // view is the window's own status view: its leaveBusy() puts the window back to idle
+    // whenever an update returns, however it ended (an exception inside it included).
+    RunTracker(QWidget& window, StatusView& view) : window_(window), view_(view) {}
 
-    // Runs update unless one is already running. When it returns, the run-ended action
-    // runs, then a close postponed meanwhile is carried out.
+    // The window's start control, disabled while an update runs.
+    void setStartControl(QWidget& start) { start_ = &start; }
+
+    // Runs update unless one is already running. When it returns, or throws, the window
+    // is put back to idle, the run-ended action runs, then a close postponed meanwhile is
+    // carried out; an exception goes on to the caller afterwards.
     void run(const std::function<void()>& update);
-    void setRunEndedAction(std::function<void()> action) { runEnded_ = std::move(action); }
+    void setRunEndedAction(std::function<void()> action);
+
+    // For the window's idle state: enables the start control (and focuses it when asked);
+    // during an update nothing, as the idle state follows when the update has returned.
+    void offerStart(bool focus);
 
     // For the window's close handler: while an update runs, stop() is called and the
     // close is refused (it is repeated when the update ends); otherwise formClose()
@@ -29,7 +44,11 @@ class RunTracker {
     bool running() const { return running_; }
 
   private:
+    void finishRun();
+
     QWidget& window_;
+    StatusView& view_;
+    QWidget* start_ = nullptr;
     bool running_ = false;
     bool closePostponed_ = false;
     std::function<void()> runEnded_;

@@ -6,6 +6,7 @@
 
 #include "engine/engine_state.h"
 #include "payload/version_list.h"
+#include "ui/form_window.h"
 
 namespace {
 
@@ -14,6 +15,18 @@ constexpr int listItemHeight = 13;
 QFont pixelFont(const char* family, int pixelSize) {
     QFont font(QString::fromLatin1(family));
     font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The list's columns line up only in a fixed-pitch face: Courier where the machine has
+// it, else the first fixed-pitch face it has.
+QFont listFont() {
+    QFont font = pixelFont("Courier", 11);
+    font.setFamilies({QStringLiteral("Courier"), QStringLiteral("Courier New"),
+                      QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+                      QStringLiteral("monospace")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
     return font;
 }
 
@@ -28,7 +41,7 @@ TForm4::TForm4(QWidget* parent)
 
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(8, 10, 373, 184);
-    ListBox1->setFont(pixelFont("Courier", 11));
+    ListBox1->setFont(listFont());
     ListBox1->setUniformItemSizes(true);
 
     Button1->setObjectName("Button1");
@@ -39,9 +52,7 @@ TForm4::TForm4(QWidget* parent)
 
 void TForm4::showVersions(const QString& caption) {
     setWindowTitle(caption);
-    show();
-    raise();
-    activateWindow();
+    kv::ui::showRaised(*this);
 }
 
 void TForm4::addIdentLine(std::int32_t position, const char* deviceName, std::uint8_t boardIndex,

@@ -13,7 +13,8 @@ class TForm4 : public QDialog {
   public:
     explicit TForm4(QWidget* parent = nullptr);
 
-    // Sets the caption and shows the window without blocking its caller.
+    // Sets the caption and shows the window without blocking its caller; an open window
+    // comes to the front.
     void showVersions(const QString& caption);
 
     // Appends one identification line; position counts the lines already added.

@@ -5,7 +5,7 @@
 namespace kv {
 namespace {
 
-template <typename MainWindow> void wirePortDialog(MainWindow& window, TForm3& dialog) {
+void wirePortDialog(ui::EditionMainWindow& window, TForm3& dialog) {
     dialog.setPortChangedAction(&ensurePortOpen);
     dialog.setRunInProgressCheck([&window] { return window.runs().running(); });
     window.runs().setRunEndedAction([&dialog] { dialog.applyPendingPortChoice(); });

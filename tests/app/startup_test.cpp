@@ -104,5 +104,27 @@ TEST_F(StartupTest, BackslashPStartsTheListenerInEditionB) {
     program.wait();
 }
 
+TEST_F(StartupTest, BackslashPWithThePortHeldElsewhereShowsTheFailureAndEnds) {
+    // The other program even asks for address sharing: the listener must still not bind.
+    const int other = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(3004);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    test::ChildProcess program(KESTROVAN_PROGRAM, {"\\P"}, environment("offscreen"));
+    const int status = program.wait();
+    if (status < 0) {
+        program.signal(SIGTERM);
+        program.wait();
+    }
+    EXPECT_EQ(status, 1) << "the program ends, with a failure";
+    EXPECT_NE(program.standardError().find("3004"), std::string::npos) << program.standardError();
+    ::close(other);
+}
+
 } // namespace
 } // namespace kv

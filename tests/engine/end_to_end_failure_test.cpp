@@ -354,5 +354,28 @@ TEST_F(Failure, IdentificationRecordTooLongOrCutShort) {
     }
 }
 
+// A device without the 'V' identification is named by the image selected for its own
+// run: after "No Hex" the identification line must not show the image of the run before.
+TEST_F(Failure, NoHexAfterAProgrammedDeviceShowsNoIdentificationOfTheRunBefore) {
+    placeTestImage(0, 0, makeProgram(1000, 14, 24, 0x81), resetVector);
+    sim::Identity programmed = identityOf(0x42, 5);
+    programmed.identMode = sim::IdentMode::Basic;
+    startDevice(programmed);
+    RecordingView view(EditionWindow::A);
+    press(view.bar);
+    ASSERT_EQ(lastRunOutcome(), RunOutcome::success);
+    EXPECT_TRUE(view.biosLine.biosText.ends_with(" - Preparation81")) << view.biosLine.biosText;
+
+    // Another device on the same port, one the catalogue has no image for.
+    sim::Identity withoutImage = identityOf(0x43, 5);
+    withoutImage.identMode = sim::IdentMode::Basic;
+    device.reset();
+    startDevice(withoutImage);
+    press(view.bar);
+    expectRedVerdict(view, " No Hex inside !! ");
+    EXPECT_EQ(view.biosLineCount, 2);
+    EXPECT_TRUE(view.biosLine.biosText.ends_with(" - Preparation00")) << view.biosLine.biosText;
+}
+
 } // namespace
 } // namespace kv::test

@@ -1,5 +1,6 @@
 // Outcome reporting: which window receives what, with which texts and colours.
 #include "engine/outcome_report.h"
+#include "engine/selected_image.h"
 #include "tests/engine/engine_harness.h"
 
 #include <cstring>
@@ -112,8 +113,8 @@ TEST_F(OutcomeReport, BiosLineTexts) {
     engine.deviceIdentValid = 1;
     engine.deviceBoardIndex = 5;
     engine.devicePrepCode = 0x13;
-    engine.imageBoardIndex = 16;
-    engine.imagePrepCode = 0x81;
+    selectedImage.imageBoardIndex = 16;
+    selectedImage.imagePrepCode = 0x81;
     std::strcpy(engine.idText.data(), "UNIT 7");
     {
         RecordingView view(EditionWindow::A);
@@ -127,7 +128,7 @@ TEST_F(OutcomeReport, BiosLineTexts) {
     }
     engine.deviceIdentValid = 0;
     engine.BiosVersion = 7;
-    engine.imageBoardIndex = 0;
+    selectedImage.imageBoardIndex = 0;
     {
         RecordingView view(EditionWindow::A);
         showBiosLine();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,6 +61,56 @@ TEST_F(ConsoleStatusViewTest, TerminalGetsALiveLineAndTheLastWordOnItsOwnLine) {
     EXPECT_NE(text.find("\r[###############...............] Program OK"), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with("\nProgram OK\n")) << text;
     EXPECT_EQ(text.find("COM5"), std::string::npos);
+}
+
+// The last state of the live line: what follows its last carriage return.
+std::string lastLiveLine(const std::string& text) {
+    return text.substr(text.rfind('\r') + 1);
+}
+
+TEST_F(ConsoleStatusViewTest, TerminalShowsPercentBytesRateAndTimeLeftWhileWriting) {
+    struct Case {
+        int bytesPerStep;
+        int steps;
+        int stepsDone;
+        const char* figures;
+    };
+    // Two seconds after the bar got its maximum.
+    const Case cases[] = {
+        {1, 14000, 7000, "]  50% 7000/14000 bytes 3.5 kB/s 2 s left Programming..."},
+        {2, 15000, 15000, "] 100% 30000/30000 bytes 15.0 kB/s 0 s left Programming..."},
+        {1, 200, 0, "]   0% 0/200 bytes Programming..."},
+    };
+    for (const Case& c : cases) {
+        CapturedOutput output;
+        auto now = ConsoleStatusView::Clock::time_point{};
+        ConsoleStatusView view(output.file(), true, 5, [&] { return now; });
+        view.setPosition(0);
+        view.setBytesPerStep(c.bytesPerStep);
+        view.setMaximum(c.steps);
+        view.showNote(" Programming... ", colourBtnFace);
+        now += std::chrono::seconds(2);
+        view.setPosition(c.stepsDone);
+        const std::string line = lastLiveLine(output.text());
+        EXPECT_NE(line.find(c.figures), std::string::npos) << line;
+        EXPECT_LE(line.find("\033[K"), 80u) << "fits a terminal line: " << line;
+    }
+}
+
+TEST_F(ConsoleStatusViewTest, TerminalSearchBarStartsEmptyAndFillsAsTriesGoBy) {
+    ConsoleStatusView view(out.file(), true, 5);
+    // What the device search does to the bar of editions B and C.
+    view.setPosition(0);
+    view.setBytesPerStep(0);
+    view.setState(ProgressState::paused);
+    view.setMaximum(100);
+    view.setPanelText(engine.panelStatus, "Search Device");
+    view.setPosition(100);
+    EXPECT_TRUE(lastLiveLine(out.text()).starts_with("[..............................] Search Device"))
+        << out.text();
+    view.setPosition(50);
+    EXPECT_TRUE(lastLiveLine(out.text()).starts_with("[###############...............] Search Device"))
+        << out.text();
 }
 
 TEST_F(ConsoleStatusViewTest, VerdictEndsTheLiveLineAndStandsAlone) {

@@ -1,6 +1,11 @@
 #include "app/program_options.h"
+#include "sim/devsim_options.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
 
 namespace kv {
 namespace {
@@ -58,6 +63,33 @@ TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
     EXPECT_TRUE(parsed.options->simulate);
     EXPECT_EQ(parsed.options->simulatorArguments,
               (std::vector<std::string>{"--code=0x42", "--nak-write=0x40:5"}));
+}
+
+// Every option --help names is one that is really taken (by the simulated device, for a
+// --sim- option), so its examples can be typed as they stand.
+TEST(UsageText, EveryOptionItNamesIsTaken) {
+    const std::string text = usageText();
+    const std::regex optionPattern(R"(--[A-Za-z][A-Za-z-]*(=[^\s,)]*)?)");
+    int checked = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), optionPattern);
+         it != std::sregex_iterator(); ++it) {
+        const std::string named = it->str();
+        // Upper-case words are placeholders ("--sim-OPTION[=VALUE]").
+        if (std::any_of(named.begin(), named.end(), [](char c) { return std::isupper(c); }))
+            continue;
+        ++checked;
+        if (named.starts_with("--sim-")) {
+            sim::DevsimOptions options;
+            std::string error;
+            EXPECT_EQ(sim::parseDevsimOptions({"--" + named.substr(6)}, options, error),
+                      sim::ParseStatus::Ok)
+                << named << ": " << error;
+            continue;
+        }
+        const auto parsed = parseProgramOptions({named});
+        EXPECT_EQ(parsed.error.find("unknown option"), std::string::npos) << named;
+    }
+    EXPECT_GE(checked, 8) << text;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
@@ -78,6 +80,16 @@ TEST_F(VersionWindow, ControlsCarryTheirFormNamesAndLayout) {
     EXPECT_EQ(window.ListBox1->geometry(), QRect(8, 10, 373, 184));
     EXPECT_EQ(window.Button1->geometry(), QRect(303, 204, 75, 26));
     EXPECT_EQ(window.size(), QSize(396, 234));
+}
+
+TEST_F(VersionWindow, ListColumnsLineUpInAFixedPitchFace) {
+    TForm4 window;
+    window.showVersions("Versions");
+    const QFontMetrics metrics(window.ListBox1->font());
+    EXPECT_TRUE(QFontInfo(window.ListBox1->font()).fixedPitch())
+        << QFontInfo(window.ListBox1->font()).family().toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+              metrics.horizontalAdvance(QStringLiteral("MMMM")));
 }
 
 } // namespace

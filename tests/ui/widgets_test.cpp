@@ -1,3 +1,5 @@
+#include "platform/message_box.h"
+#include "ui/exception_display.h"
 #include "ui/form_colours.h"
 #include "ui/form_fonts.h"
 #include "ui/panel_status_bar.h"
@@ -8,6 +10,9 @@
 #include <QImage>
 #include <QPalette>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 namespace kv::ui {
 namespace {
@@ -119,6 +124,22 @@ TEST(StateProgressBar, WithoutSmoothTheBarIsARowOfBlocks) {
     const QImage smooth = bar.grab().toImage();
     EXPECT_EQ(smooth.pixelColor(20, 8), smooth.pixelColor(100, 8));
     EXPECT_EQ(smooth.pixelColor(101, 8), smooth.pixelColor(150, 8));
+}
+
+std::vector<std::string> shownTexts;
+
+int recordBox(const std::string& text, const std::string&, unsigned) {
+    shownTexts.push_back(text);
+    return platform::idOk;
+}
+
+TEST(ExceptionDisplay, ShowsTheMessageAndAnEmptyOneForAnyOtherException) {
+    shownTexts.clear();
+    platform::setMessageBoxHook(&recordBox);
+    showException(std::make_exception_ptr(std::runtime_error("UDP port 3004 is taken")));
+    showException(std::make_exception_ptr(42));
+    platform::setMessageBoxHook(nullptr);
+    EXPECT_EQ(shownTexts, (std::vector<std::string>{"UDP port 3004 is taken", ""}));
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/window_set.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <functional>
 
 namespace kv::test {
 namespace {
@@ -39,6 +42,38 @@ TEST_F(WindowSetTest, EachEditionGetsItsMainWindowAndAHiddenEditionAWindow) {
         EXPECT_FALSE(windows.form2->isVisible());
         EXPECT_FALSE(windows.form3->isVisible());
         EXPECT_FALSE(windows.form4->isVisible());
+    }
+}
+
+// Asking again for a window that is open already brings it in front of the main window.
+TEST_F(WindowSetTest, AnOpenDialogAskedForAgainComesToTheFront) {
+    struct Case {
+        Edition edition;
+        std::string_view text;
+        const char* menuItem;
+    };
+    const Case cases[] = {{Edition::A, editionTextA, "S1"},
+                          {Edition::B, editionTextB, "SerialPort1"},
+                          {Edition::C, editionTextC, "ChangePort1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuItem);
+        WindowSet windows;
+        QMainWindow* main = createWindows(windows, c.edition, c.text);
+        main->show();
+        auto* askForPort = main->findChild<QAction*>(c.menuItem);
+        ASSERT_NE(askForPort, nullptr);
+        const auto comesToFront = [&](QWidget& dialog, const std::function<void()>& ask) {
+            ask();
+            ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == &dialog; }));
+            main->activateWindow();
+            ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == main; }));
+            ask();
+            EXPECT_TRUE(eventually([&] { return QApplication::activeWindow() == &dialog; }));
+        };
+        comesToFront(*windows.form3, [&] { askForPort->trigger(); });
+        windows.form3->hide();
+        if (c.edition == Edition::A)
+            comesToFront(*windows.form4, [&] { windows.form1->Label1DblClick(); });
     }
 }
 

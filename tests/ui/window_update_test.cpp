@@ -9,8 +9,10 @@
 #include "ui/edition_c_window.h"
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace kv::test {
 namespace {
@@ -45,6 +47,25 @@ sim::Identity silentDevice() {
     sim::Identity identity = pic26k80();
     identity.pollBytes.clear();
     return identity;
+}
+
+bool usable(const QWidget& button) {
+    return button.isVisible() && button.isEnabled();
+}
+
+// From now until the window's run has returned, notes whether start was ever usable.
+void watchStart(kv::ui::EditionMainWindow& window, QWidget* start, bool& seenUsable) {
+    auto* watch = new QTimer(&window);
+    watch->setInterval(0);
+    QObject::connect(watch, &QTimer::timeout, [&window, start, watch, &seenUsable] {
+        if (!window.runs().running()) {
+            watch->deleteLater();
+            watch->stop();
+            return;
+        }
+        seenUsable = seenUsable || usable(*start);
+    });
+    watch->start();
 }
 
 class WindowUpdate : public WindowTest {
@@ -133,14 +154,18 @@ TEST_F(WindowUpdate, StopDuringTheSearchEndsWithUserAbortInEveryEdition) {
         TForm1 window(editionTextA, true);
         window.show();
         bool bothHidden = false;
+        bool startUsableDuringTheRun = false;
         whenReady(
             &window, [&] { return window.Button2->isVisible(); },
             [&] {
                 window.Button2->click();
                 bothHidden = window.Button1->isHidden() && window.Button2->isHidden();
+                watchStart(window, window.Button1, startUsableDuringTheRun);
             });
         window.Button1->click();
         EXPECT_TRUE(bothHidden) << "between the stop and the verdict neither button shows";
+        EXPECT_FALSE(startUsableDuringTheRun) << "the verdict showed a usable start button";
+        EXPECT_TRUE(window.Button1->isEnabled());
         EXPECT_EQ(window.Label2->text(), " User Abort !! ");
         EXPECT_EQ(window.Label2->backgroundColour(), red);
         EXPECT_FALSE(window.Button1->isHidden());
@@ -152,25 +177,35 @@ TEST_F(WindowUpdate, StopDuringTheSearchEndsWithUserAbortInEveryEdition) {
         TForm5 window(editionTextB);
         window.show();
         bool idleAtOnce = false;
+        bool startUsableDuringTheRun = false;
         whenReady(
             &window, [&] { return window.Button2->isVisible(); },
             [&] {
                 window.Button2->click();
                 idleAtOnce = window.Button1->isVisible() && window.Button2->isHidden();
+                watchStart(window, window.Button1, startUsableDuringTheRun);
             });
         window.Button1->click();
         EXPECT_TRUE(idleAtOnce);
+        EXPECT_FALSE(startUsableDuringTheRun) << "START usable while the run unwinds";
         EXPECT_EQ(window.StatusBar1->panelText(1), " User Abort !! ");
         EXPECT_FALSE(window.Button1->isHidden());
+        EXPECT_TRUE(window.Button1->isEnabled());
     }
     clearStatusViews();
     {
         SCOPED_TRACE("edition C");
         TForm6 window(editionTextC);
         window.show();
+        bool startUsableDuringTheRun = false;
         whenReady(
-            &window, [&] { return window.Button2->isEnabled(); }, [&] { window.Button2->click(); });
+            &window, [&] { return window.Button2->isEnabled(); },
+            [&] {
+                window.Button2->click();
+                watchStart(window, window.Button1, startUsableDuringTheRun);
+            });
         window.Button1->click();
+        EXPECT_FALSE(startUsableDuringTheRun) << "\"Update FW\" usable while the run unwinds";
         EXPECT_EQ(window.Label1->text(), " User Abort !! ");
         EXPECT_EQ(window.Label1->fontColour(), red);
         EXPECT_EQ(window.Label1->alignment(), Qt::AlignHCenter | Qt::AlignTop);
@@ -213,15 +248,19 @@ TEST_F(WindowUpdate, EditionBChainModeCountsTheImagesDone) {
     TForm5 window("HVN JOR 2.0");
     window.show();
     std::vector<int> positions;
+    bool startUsableDuringTheRun = false;
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (positions.empty() || positions.back() != window.ProgressBar2->position())
             positions.push_back(window.ProgressBar2->position());
+        startUsableDuringTheRun = startUsableDuringTheRun || usable(*window.Button1);
     });
     watch.start();
     window.Button1->click();
     watch.stop();
+    EXPECT_FALSE(startUsableDuringTheRun) << "START usable between two rounds";
+    EXPECT_TRUE(usable(*window.Button1));
 
     EXPECT_EQ(window.ProgressBar2->maximum(), 3);
     EXPECT_EQ(window.ProgressBar2->position(), 3);
@@ -265,6 +304,39 @@ TEST_F(WindowUpdate, ClosingDuringARunStopsItThenSavesThePort) {
     EXPECT_EQ(lastRunOutcome(), RunOutcome::userAbort);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(savedSetting(Edition::A), "8");
+}
+
+// However a run ends, an exception inside it included, the window is back to idle: it
+// can start again and it can close (saving the port).
+TEST_F(WindowUpdate, ARunThatThrowsLeavesEveryWindowIdle) {
+    struct Case {
+        Edition edition;
+        std::function<std::unique_ptr<ui::EditionMainWindow>()> make;
+    };
+    const std::vector<Case> cases{
+        {Edition::A, [] { return std::make_unique<TForm1>(editionTextA, true); }},
+        {Edition::B, [] { return std::make_unique<TForm5>(editionTextB); }},
+        {Edition::C, [] { return std::make_unique<TForm6>(editionTextC); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(editionSelector(c.edition));
+        clearStatusViews();
+        auto window = c.make();
+        window->show();
+        auto* start = window->findChild<QWidget*>("Button1");
+        auto* stop = window->findChild<QWidget*>("Button2");
+        EXPECT_THROW(window->runs().run([&] {
+            enterBusy();
+            engine.portIndex = 4;
+            throw std::runtime_error("inside the run");
+        }),
+                     std::runtime_error);
+        EXPECT_FALSE(window->runs().running());
+        EXPECT_TRUE(usable(*start));
+        EXPECT_FALSE(usable(*stop));
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(savedSetting(c.edition), "4");
+    }
 }
 
 } // namespace

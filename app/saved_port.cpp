@@ -1,4 +1,4 @@
-#include "ui/saved_port.h"
+#include "app/saved_port.h"
 
 #include "app/saved_settings.h"
 #include "engine/engine_state.h"
@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kv::ui {
+namespace kv {
 
 std::optional<std::int16_t> readSavedPort(Edition edition) {
     const std::string saved = readSetting("com", editionSelector(edition));
@@ -21,4 +21,4 @@ void closePortAndSave(Edition edition) {
     writeSetting("com", portIndexToText(engine.portIndex), editionSelector(edition));
 }
 
-} // namespace kv::ui
+} // namespace kv

@@ -1,4 +1,4 @@
-#include "serial/port_choice.h"
+#include "app/port_choice.h"
 
 namespace kv {
 

@@ -1,0 +1,37 @@
+#include "app/windowless_modes.h"
+
+#include "app/command_line.h"
+#include "app/edition.h"
+#include "app/headless_run.h"
+#include "app/list_ports.h"
+#include "app/program_options.h"
+
+#include <cstdio>
+
+namespace kv {
+
+std::optional<int> runWindowlessMode(int argc, char** argv) {
+    setCommandLine(argc, argv);
+    const auto parsed = parseProgramOptions(commandLineArguments());
+    if (!parsed.options) {
+        std::fprintf(stderr, "kestrovan: %s\nTry 'kestrovan --help'.\n", parsed.error.c_str());
+        return exitUsage;
+    }
+    switch (parsed.options->mode) {
+    case ProgramMode::help:
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    case ProgramMode::version:
+        std::printf("%s\n", buildTitleText().c_str());
+        return 0;
+    case ProgramMode::listPorts:
+        return listPorts();
+    case ProgramMode::headless:
+        return runHeadless(*parsed.options, getEditionText());
+    case ProgramMode::windowed:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace kv

@@ -1,0 +1,25 @@
+// The windowed start of a build without windows (no Qt): the single-instance guard and
+// its "Already in progress" keep working, the windows themselves are refused.
+#include "app/edition.h"
+#include "platform/instance.h"
+#include "platform/message_box.h"
+#include "ui/windowed_start.h"
+
+#include <cstdio>
+
+namespace kv {
+
+int startWindowedProgram(int&, char**) {
+    platform::InstanceGuard guard("KESTROVAN.MUTEX");
+    if (guard.state() == platform::InstanceState::alreadyRunning) {
+        platform::showMessageBox("Already in progress", buildTitleText(),
+                                 platform::mbOk | platform::mbTopmost);
+        return 0;
+    }
+    std::fprintf(
+        stderr,
+        "kestrovan: this build has no windows; use --headless, --list-ports or --version\n");
+    return 1;
+}
+
+} // namespace kv

@@ -1,0 +1,29 @@
+#include "ui/windowed_start.h"
+
+#include "app/edition.h"
+#include "platform/display.h"
+#include "platform/instance.h"
+#include "ui/application.h"
+
+#include <cstdio>
+
+namespace kv {
+
+int startWindowedProgram(int& argc, char** argv) {
+    platform::InstanceGuard guard("KESTROVAN.MUTEX");
+    const auto display = platform::displayKind();
+    if (guard.state() == platform::InstanceState::alreadyRunning)
+        return reportAlreadyRunning(argc, argv, display == platform::DisplayKind::screen);
+    if (display == platform::DisplayKind::none) {
+        std::fprintf(
+            stderr,
+            "kestrovan: no display to open the window on (set DISPLAY, or use --headless)\n");
+        return 1;
+    }
+    const int code = runWindowedProgram(argc, argv, decideEdition(getEditionString()),
+                                        display == platform::DisplayKind::screen);
+    guard.release();
+    return code;
+}
+
+} // namespace kv
