@@ -26,13 +26,14 @@ std::string pathData(const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i) {
         const auto element = path.elementAt(i);
         if (element.isMoveTo())
-            data += "M";
+            data.append("M");
         else if (element.isCurveTo())
-            data += " C";
-        data += (element.type == QPainterPath::CurveToDataElement ? " " : "") + number(element.x) +
-                " " + number(element.y);
+            data.append(" C");
+        if (element.type == QPainterPath::CurveToDataElement)
+            data.append(" ");
+        data.append(number(element.x)).append(" ").append(number(element.y));
     }
-    return data + " Z";
+    return data.append(" Z");
 }
 
 std::string fill(const QBrush& brush, int feather, std::string& definitions) {

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 KV_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins
-             libgtest-dev libgmock-dev googletest xvfb)
+             libgtest-dev libgmock-dev googletest xvfb
+             dpkg-dev file desktop-file-utils appstream lintian)
 
 kv_install_missing() {
     local missing=()
