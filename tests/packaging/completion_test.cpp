@@ -16,7 +16,9 @@ struct CompletionCase {
     std::string expected;           // the offers, one per line; "COM7" among others for ports
 };
 
-void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CompletionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Completes as bash does on TAB: the generated script is sourced and its function called
 // with the words typed so far; the function asks the built kestrovan for the ports.
@@ -29,7 +31,10 @@ std::string complete(const std::string& program, const std::vector<std::string>&
         "-c",
         "source \"$1\"; fn=$2; shift 2; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); "
         "$fn \"$1\" 2>/dev/null; printf '%s\\n' \"${COMPREPLY[@]}\"",
-        "complete", script, function, KESTROVAN_PROGRAM};
+        "complete",
+        script,
+        function,
+        KESTROVAN_PROGRAM};
     arguments.insert(arguments.end(), words.begin(), words.end());
     test::ChildProcess bash("/bin/bash", arguments, environment);
     EXPECT_EQ(bash.wait(), 0) << bash.standardError();
@@ -50,8 +55,8 @@ TEST_P(CompletionTest, OffersWhatTheProgramTakes) {
     std::string expected = GetParam().expected;
     if (expected == "DIR/")
         expected = files.path() + "/memory.hex\n";
-    const std::string offers =
-        complete(GetParam().program, words, {{"KESTROVAN_PORTS_DIR", pty.portMapDir()}, {"DISPLAY", ""}});
+    const std::string offers = complete(
+        GetParam().program, words, {{"KESTROVAN_PORTS_DIR", pty.portMapDir()}, {"DISPLAY", ""}});
     if (expected == "COM7")
         EXPECT_NE(("\n" + offers).find("\nCOM7\n"), std::string::npos) << offers;
     else
@@ -63,10 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompletionCase{"option", "kestrovan", {"--list-p"}, "--list-ports\n"},
         CompletionCase{"optionAfterOthers", "kestrovan", {"--headless", "--po"}, "--port\n"},
-        CompletionCase{"simulatorOptionTakesItsValueAfterEquals", "kestrovan", {"--sim-dum"}, "--sim-dump=\n"},
+        CompletionCase{
+            "simulatorOptionTakesItsValueAfterEquals", "kestrovan", {"--sim-dum"}, "--sim-dump=\n"},
         CompletionCase{"simulatorFlag", "kestrovan", {"--sim-line-t"}, "--sim-line-timing\n"},
         CompletionCase{"portNames", "kestrovan", {"--headless", "--port", ""}, "COM7"},
-        CompletionCase{"portNamesAfterEquals", "kestrovan", {"--headless", "--port", "=", "CO"}, "COM7"},
+        CompletionCase{
+            "portNamesAfterEquals", "kestrovan", {"--headless", "--port", "=", "CO"}, "COM7"},
         CompletionCase{"noOptionForAWord", "kestrovan", {"--headless", "x"}, "\n"},
         CompletionCase{"devsimOption", "kestrovan-devsim", {"--move"}, "--move-on\n"},
         CompletionCase{"devsimValueWithoutOffers", "kestrovan-devsim", {"--com", ""}, "\n"},

@@ -24,7 +24,9 @@ struct LockCase {
     std::optional<long> holder;
 };
 
-void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LockCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The file looked for: filesystem 00:1a (hexadecimal in the table), inode 7.
 class LockTableTest : public ::testing::TestWithParam<LockCase> {};
@@ -36,14 +38,23 @@ TEST_P(LockTableTest, FindsTheHolderOfTheFilesLock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, LockTableTest,
-    ::testing::Values(
-        LockCase{"flock", "1: FLOCK  ADVISORY  WRITE 4321 00:1a:7 0 EOF\n", 4321},
-        LockCase{"posix", "1: POSIX  ADVISORY  READ 99 00:1a:7 0 EOF\n", 99},
-        LockCase{"ofdNamesNoProcess", "1: OFDLCK ADVISORY  WRITE -1 00:1a:7 0 EOF\n", 0},
-        LockCase{"otherFiles", "1: FLOCK  ADVISORY  WRITE 5 00:1a:8 0 EOF\n2: FLOCK  ADVISORY  WRITE 6 00:26:7 0 EOF\n", std::nullopt},
-        LockCase{"waiterIsNoHolder", "1: FLOCK  ADVISORY  WRITE 5 00:05:3 0 EOF\n1: -> FLOCK  ADVISORY  WRITE 77 00:1a:7 0 EOF\n", std::nullopt},
-        LockCase{"afterOthers", "1: POSIX  ADVISORY  WRITE 5 fd:01:7 0 EOF\n2: FLOCK  ADVISORY  WRITE 12 00:1a:7 0 EOF\n", 12},
-        LockCase{"empty", "", std::nullopt}),
+    ::testing::Values(LockCase{"flock", "1: FLOCK  ADVISORY  WRITE 4321 00:1a:7 0 EOF\n", 4321},
+                      LockCase{"posix", "1: POSIX  ADVISORY  READ 99 00:1a:7 0 EOF\n", 99},
+                      LockCase{"ofdNamesNoProcess", "1: OFDLCK ADVISORY  WRITE -1 00:1a:7 0 EOF\n",
+                               0},
+                      LockCase{"otherFiles",
+                               "1: FLOCK  ADVISORY  WRITE 5 00:1a:8 0 EOF\n2: FLOCK  ADVISORY  "
+                               "WRITE 6 00:26:7 0 EOF\n",
+                               std::nullopt},
+                      LockCase{"waiterIsNoHolder",
+                               "1: FLOCK  ADVISORY  WRITE 5 00:05:3 0 EOF\n1: -> FLOCK  ADVISORY  "
+                               "WRITE 77 00:1a:7 0 EOF\n",
+                               std::nullopt},
+                      LockCase{"afterOthers",
+                               "1: POSIX  ADVISORY  WRITE 5 fd:01:7 0 EOF\n2: FLOCK  ADVISORY  "
+                               "WRITE 12 00:1a:7 0 EOF\n",
+                               12},
+                      LockCase{"empty", "", std::nullopt}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Runs portAccess in a child process that has become the user "nobody", so the check
@@ -58,12 +69,14 @@ PortAccess portAccessAsNobody(const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+            setuid(nobody->pw_uid) != 0)
             _exit(3);
         const PortAccess access = platform::portAccess(path);
         const std::string reply = std::to_string(static_cast<int>(access.state)) + " " +
                                   std::to_string(access.holderPid) + " " + access.groupToJoin;
-        const bool written = write(pipeFds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
+        const bool written =
+            write(pipeFds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
         _exit(written ? 0 : 4);
     }
     close(pipeFds[1]);
@@ -92,7 +105,9 @@ struct PermissionCase {
     bool joinDialout;
 };
 
-void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PermissionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DevicePermissionTest : public ::testing::TestWithParam<PermissionCase> {};
 
@@ -113,10 +128,11 @@ TEST_P(DevicePermissionTest, NamesTheGroupOnlyWhenJoiningItHelps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DevicePermissionTest,
-    ::testing::Values(PermissionCase{"groupMayReadWrite", 0660, PortAccess::State::noPermission, true},
-                      PermissionCase{"groupMayOnlyWrite", 0620, PortAccess::State::noPermission, false},
-                      PermissionCase{"ownerOnly", 0600, PortAccess::State::noPermission, false},
-                      PermissionCase{"everyone", 0666, PortAccess::State::usable, false}),
+    ::testing::Values(
+        PermissionCase{"groupMayReadWrite", 0660, PortAccess::State::noPermission, true},
+        PermissionCase{"groupMayOnlyWrite", 0620, PortAccess::State::noPermission, false},
+        PermissionCase{"ownerOnly", 0600, PortAccess::State::noPermission, false},
+        PermissionCase{"everyone", 0666, PortAccess::State::usable, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ListPortsCommand, NamesTheProcessThatHoldsAPort) {
@@ -132,7 +148,8 @@ TEST(ListPortsCommand, NamesTheProcessThatHoldsAPort) {
     EXPECT_EQ(code, 0);
     const std::string lines = "\n" + program.standardOutput();
     const std::string expected = "\nCOM7\tSerial device " + held.devicePath() +
-                                 " (COM7)\tbusy: held by process " + std::to_string(getpid()) + "\n";
+                                 " (COM7)\tbusy: held by process " + std::to_string(getpid()) +
+                                 "\n";
     EXPECT_NE(lines.find(expected), std::string::npos) << lines;
 }
 
