@@ -36,7 +36,7 @@ std::string_view buildTime() {
 }
 
 std::string buildTitleText(std::string_view editionText) {
-    std::string title = "Updater 2.7";
+    std::string title = "Updater " KESTROVAN_VERSION;
     title += " - ";
     title += editionText;
     title += "   [ ";

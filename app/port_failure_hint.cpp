@@ -1,6 +1,7 @@
 #include "app/port_failure_hint.h"
 
-#include "platform/device_access.h"
+#include "app/port_access_note.h"
+#include "platform/port_access.h"
 #include "platform/port_map.h"
 
 #include <cerrno>
@@ -14,13 +15,9 @@ std::string portFailureHint(int comNumber, int osError) {
     const std::string device = path ? *path : std::string("no device");
     switch (osError) {
     case EACCES:
-    case EPERM: {
-        const std::string group = path ? platform::deviceGroupOf(*path) : std::string();
-        if (group.empty())
-            return name + " (" + device + "): permission denied.";
-        return name + " (" + device + "): permission denied: the device belongs to group '" + group +
-               "'; join it with 'sudo usermod -aG " + group + " $USER' and log in again.";
-    }
+    case EPERM:
+        return name + " (" + device + "): " +
+               permissionDeniedNote(path ? platform::portAccess(*path).groupToJoin : std::string()) + ".";
     case EBUSY:
     case EWOULDBLOCK:
         return name + " (" + device + "): busy: another program holds the port; close it and try again.";

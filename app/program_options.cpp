@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kv {
@@ -92,24 +93,43 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     return {options, {}};
 }
 
+std::span<const OptionHelp> programOptionHelp() {
+    static constexpr OptionHelp table[] = {
+        {"\\P", "", "(first argument) hold UDP port 3004 open while running"},
+        {"--headless", "", "update the device without a window: search, then program"},
+        {"--port", "COMn",
+         "with --headless: the port to use (COM1 to COM257);\ndefault: the port saved by the window"},
+        {"--simulate", "", "with --headless: update a simulated device instead"},
+        {"--sim-OPTION[=VALUE]", "",
+         "with --simulate: an option of kestrovan-devsim\n(see kestrovan-devsim --help), e.g. --sim-device=0xC7"},
+        {"--list-ports", "",
+         "list the serial ports of this machine, with the reason\nfor each one this user cannot open, and exit"},
+        {"--version", "", "print the updater's title and exit"},
+        {"--help", "", "print this help and exit"},
+    };
+    return table;
+}
+
 std::string usageText() {
-    return "Usage: kestrovan [OPTION]...\n"
-           "Updates the firmware of a device whose bootloader listens on a serial port.\n"
-           "\n"
-           "Without options the updater opens its window.\n"
-           "  \\P                   (first argument) hold UDP port 3004 open while running\n"
-           "  --headless           update the device without a window: search, then program\n"
-           "  --port COMn          with --headless: the port to use (COM1 to COM257);\n"
-           "                       default: the port saved by the window\n"
-           "  --simulate           with --headless: update a simulated device instead\n"
-           "  --sim-OPTION[=VALUE] with --simulate: an option of kestrovan-devsim\n"
-           "                       (see kestrovan-devsim --help), e.g. --sim-device=0x43\n"
-           "  --list-ports         list the serial ports of this machine and exit\n"
-           "  --version            print the updater's title and exit\n"
-           "  --help               print this help and exit\n"
-           "\n"
-           "Exit status of --headless: 0 programmed successfully, 1 the update failed,\n"
-           "2 bad usage.\n";
+    constexpr std::size_t helpColumn = 23;
+    std::string text = "Usage: kestrovan [OPTION]...\n"
+                       "Updates the firmware of a device whose bootloader listens on a serial port.\n"
+                       "\n"
+                       "Without options the updater opens its window.\n";
+    for (const auto& row : programOptionHelp()) {
+        std::string head = "  " + std::string(row.option);
+        if (!row.argument.empty())
+            head += " " + std::string(row.argument);
+        head.resize(std::max(head.size() + 1, helpColumn), ' ');
+        std::string help(row.help);
+        for (std::size_t line = help.find('\n'); line != std::string::npos; line = help.find('\n', line + 1))
+            help.insert(line + 1, helpColumn, ' ');
+        text += head + help + "\n";
+    }
+    text += "\n"
+            "Exit status of --headless: 0 programmed successfully, 1 the update failed,\n"
+            "2 bad usage.\n";
+    return text;
 }
 
 } // namespace kv

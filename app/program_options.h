@@ -2,7 +2,9 @@
 // The command line of kestrovan. Everything but the windowed program is decided here,
 // before any window system object exists.
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -30,6 +32,17 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments);
 
 // "COM<n>" with n from 1 to 257, in any letter case; nothing otherwise.
 std::optional<int> parseComName(const std::string& text);
+
+// One option as --help, the manual page and the shell completion show it: the option as
+// typed, its argument (empty for a flag) and what it does, lines separated by '\n'.
+struct OptionHelp {
+    std::string_view option;
+    std::string_view argument;
+    std::string_view help;
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionHelp> programOptionHelp();
 
 std::string usageText();
 

@@ -337,20 +337,27 @@ ParseStatus parseDevsimOptions(const std::vector<std::string>& args, DevsimOptio
     return ParseStatus::Ok;
 }
 
+std::vector<DevsimOptionHelp> devsimOptionHelp() {
+    std::vector<DevsimOptionHelp> rows;
+    for (const auto& option : optionTable())
+        rows.push_back({option.name, option.argument ? option.argument : "", option.help});
+    rows.push_back({"--help", "", "this text"});
+    return rows;
+}
+
 std::string devsimUsage() {
     std::string text =
         "Usage: kestrovan-devsim [options]\n"
         "Simulated bootloader device on a pseudo-terminal linked into the port map as a\n"
         "COM name; serves until SIGINT or SIGTERM. Identity options apply to the current\n"
         "identity of the script (--next starts another).\n\n";
-    for (const auto& option : optionTable()) {
-        std::string head = std::string("  ") + option.name;
-        if (option.argument)
-            head += std::string(" ") + option.argument;
+    for (const auto& row : devsimOptionHelp()) {
+        std::string head = "  " + row.option;
+        if (!row.argument.empty())
+            head += " " + row.argument;
         head.resize(std::max<std::size_t>(head.size() + 1, 26), ' ');
-        text += head + option.help + "\n";
+        text += head + row.help + "\n";
     }
-    text += "  --help                  this text\n";
     return text;
 }
 

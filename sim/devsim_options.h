@@ -24,6 +24,17 @@ enum class ParseStatus { Ok, Help, Error };
 ParseStatus parseDevsimOptions(const std::vector<std::string>& args, DevsimOptions& options,
                                std::string& error);
 
+// One option as --help, the manual page and the shell completion show it: the option as
+// typed, its argument (empty for a flag) and what it does with its default.
+struct DevsimOptionHelp {
+    std::string option;
+    std::string argument;
+    std::string help;
+};
+
+// Every option, --help last, in the order --help lists them.
+std::vector<DevsimOptionHelp> devsimOptionHelp();
+
 // The --help text: every option with its default.
 std::string devsimUsage();
 
