@@ -2,7 +2,9 @@
 
 #include "app/console_status_view.h"
 #include "app/edition_setup.h"
+#include "app/event_status_view.h"
 #include "app/port_failure_hint.h"
+#include "app/presence_watch.h"
 #include "app/saved_settings.h"
 #include "app/simulated_port.h"
 #include "engine/device_search.h"
@@ -74,7 +76,7 @@ std::optional<std::int16_t> savedPortOf(Edition edition) {
     return portIndexFromText(text);
 }
 
-void setUpEdition(Edition edition, std::string_view editionText, ConsoleStatusView& view) {
+void setUpEdition(Edition edition, std::string_view editionText, StatusBarControl& view) {
     const auto saved = savedPortOf(edition);
     switch (edition) {
     case Edition::A: setUpEditionA(saved, view); break;
@@ -89,7 +91,7 @@ bool isSuccess(RunOutcome outcome) {
 
 // One press of the start button; true when every run in it ended well and, in chain
 // mode, no image is left pending.
-bool pressStart(ConsoleStatusView& view, Edition edition) {
+bool pressStart(ProgressControl& progress, StatusBarControl& statusBar, Edition edition) {
     if (edition == Edition::B)
         recountPendingImages();
     bool allWell = true;
@@ -97,8 +99,8 @@ bool pressStart(ConsoleStatusView& view, Edition edition) {
     do {
         remaining = 0;
         setRunOutcome(RunOutcome::none);
-        if (searchDevice(view, view) == searchFound)
-            remaining = PrgMode(view, view);
+        if (searchDevice(progress, statusBar) == searchFound)
+            remaining = PrgMode(progress, statusBar);
         allWell = allWell && isSuccess(lastRunOutcome());
     } while (remaining != 0 && edition == Edition::B);
     if (engine.chainMode)
@@ -110,16 +112,21 @@ bool pressStart(ConsoleStatusView& view, Edition edition) {
 
 int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     const Edition edition = decideEdition(editionText);
-    ConsoleStatusView view(stdout, isatty(STDOUT_FILENO) == 1, panelCountOf(edition));
-    registerStatusView(windowOf(edition), view);
-    setUpEdition(edition, editionText, view);
+    ConsoleStatusView console(stdout, isatty(STDOUT_FILENO) == 1 && !options.events, panelCountOf(edition));
+    EventStream stream(stdout);
+    EventStatusView events(stream);
+    StatusView& window = options.events ? static_cast<StatusView&>(events) : console;
+    ProgressControl& progress = options.events ? static_cast<ProgressControl&>(events) : console;
+    StatusBarControl& statusBar = options.events ? static_cast<StatusBarControl&>(events) : console;
+    registerStatusView(windowOf(edition), window);
+    setUpEdition(edition, editionText, statusBar);
 
     std::optional<SimulatedPort> simulated;
     if (options.simulate) {
         simulated.emplace();
         if (!simulated->start(options.simulatorArguments)) {
             std::fprintf(stderr, "kestrovan: %s\n", simulated->error().c_str());
-            unregisterStatusView(view);
+            unregisterStatusView(window);
             return simulated->usageError() ? exitUsage : exitFailure;
         }
     }
@@ -128,12 +135,27 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         engine.openPortIndex = static_cast<std::int16_t>(engine.portIndex - 1);
     }
 
+    if (options.events)
+        events.announceStart(engine.portIndex < 0 ? "-----" : "COM" + std::to_string(engine.portIndex + 1),
+                             editionText);
     bool succeeded = false;
+    int watchStatus = exitSuccess;
     {
         InterruptAsStop interrupts;
-        succeeded = pressStart(view, edition);
+        if (options.untilGone)
+            watchStatus = watchUntilGone(stream);
+        else
+            succeeded = pressStart(progress, statusBar, edition);
     }
-    view.endWithFinalText();
+    if (options.untilGone) {
+        portClose(engine.portIndex);
+        unregisterStatusView(window);
+        return watchStatus;
+    }
+    if (options.events)
+        events.announceVerdict(succeeded, succeeded ? exitSuccess : exitFailure);
+    else
+        console.endWithFinalText();
     if (lastRunOutcome() == RunOutcome::invalidPort && engine.portIndex >= 0 &&
         engine.portIndex < static_cast<int>(portSlotCount)) {
         const std::string hint = portFailureHint(engine.portIndex + 1, portTable[engine.portIndex].lastOsError);
@@ -142,7 +164,7 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     }
 
     portClose(engine.portIndex);
-    unregisterStatusView(view);
+    unregisterStatusView(window);
     return succeeded ? exitSuccess : exitFailure;
 }
 

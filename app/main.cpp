@@ -6,6 +6,7 @@
 #include "app/headless_run.h"
 #include "app/list_ports.h"
 #include "app/program_options.h"
+#include "app/station_run.h"
 #include "platform/display.h"
 #include "platform/instance.h"
 #include "ui/application.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
         return kv::listPorts();
     case kv::ProgramMode::headless:
         return kv::runHeadless(*parsed.options, kv::getEditionText());
+    case kv::ProgramMode::station:
+        return kv::runStationInTerminal(*parsed.options);
     case kv::ProgramMode::windowed:
         break;
     }

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 KV_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins
-             libgtest-dev libgmock-dev googletest xvfb)
+             libgtest-dev libgmock-dev googletest xvfb nlohmann-json3-dev)
 
 kv_install_missing() {
     local missing=()
