@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/instance.h"
 #include "ui/application.h"
+#include "ui/station_window.h"
 
 #include <cstdio>
 
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     case kv::ProgramMode::headless:
         return kv::runHeadless(*parsed.options, kv::getEditionText());
     case kv::ProgramMode::station:
-        return kv::runStationInTerminal(*parsed.options);
+        if (parsed.options->stationHeadless || kv::platform::displayKind() != kv::platform::DisplayKind::screen)
+            return kv::runStationInTerminal(*parsed.options);
+        return kv::ui::runStationWindow(argc, argv, *parsed.options);
     case kv::ProgramMode::windowed:
         break;
     }
