@@ -14,22 +14,19 @@ namespace {
 constexpr std::uint8_t defaultDeviceCode = 0xFC;
 constexpr std::uint8_t defaultBiosVersion = 9;
 
-// The identity the build's default image for defaultDeviceCode was made for, so the
-// update succeeds unless the user's options say otherwise.
-sim::Identity suitedIdentity() {
+} // namespace
+
+sim::Identity suitedSimulatedIdentity(std::uint8_t deviceCode) {
     sim::Identity identity;
-    identity.deviceCode = defaultDeviceCode;
+    identity.deviceCode = deviceCode;
     identity.biosVersion = defaultBiosVersion;
     MemoryImage image;
-    selectImage(defaultDeviceCode, 0, image);
-    const Identification wanted =
-        readImageIdentification(image, defaultDeviceCode, engine.scrambleEnabled);
+    selectImage(deviceCode, 0, image);
+    const Identification wanted = readImageIdentification(image, deviceCode, engine.scrambleEnabled);
     identity.boardIndex = wanted.boardIndex;
     identity.prepCode = wanted.prepCode;
     return identity;
 }
-
-} // namespace
 
 SimulatedPort::~SimulatedPort() {
     device_.reset();
@@ -41,7 +38,7 @@ SimulatedPort::~SimulatedPort() {
 
 bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
     sim::DevsimOptions options;
-    options.config.script = {suitedIdentity()};
+    options.config.script = {suitedSimulatedIdentity(defaultDeviceCode)};
     std::string why;
     const auto status = sim::parseDevsimOptions(simulatorArguments, options, why);
     if (status != sim::ParseStatus::Ok) {

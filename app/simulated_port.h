@@ -9,6 +9,10 @@
 
 namespace kv {
 
+// A device of deviceCode with bootloader 9 that the build's default image for that code
+// suits (its board and preparation), so an update succeeds.
+sim::Identity suitedSimulatedIdentity(std::uint8_t deviceCode);
+
 class SimulatedPort {
   public:
     SimulatedPort() = default;

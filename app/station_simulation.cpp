@@ -1,8 +1,7 @@
 #include "app/station_simulation.h"
 
-#include "engine/engine_state.h"
+#include "app/simulated_port.h"
 #include "engine/selected_image.h"
-#include "payload/image_selection.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,20 +13,11 @@ using namespace std::chrono_literals;
 
 // dsPIC33FJ64 and PIC18F26K80: the build's two sample images suit them.
 constexpr std::uint8_t simulatedCodes[] = {0xFC, 0x48};
-constexpr std::uint8_t simulatedBiosVersion = 9;
 constexpr int firstComNumber = 200;
 
 sim::SimConfig configFor(std::uint8_t deviceCode) {
-    sim::Identity identity;
-    identity.deviceCode = deviceCode;
-    identity.biosVersion = simulatedBiosVersion;
-    MemoryImage image;
-    selectImage(deviceCode, 0, image);
-    const Identification wanted = readImageIdentification(image, deviceCode, engine.scrambleEnabled);
-    identity.boardIndex = wanted.boardIndex;
-    identity.prepCode = wanted.prepCode;
     sim::SimConfig config;
-    config.script = {identity};
+    config.script = {suitedSimulatedIdentity(deviceCode)};
     config.timing.lineTiming = true;
     config.timing.flashWriteDelay = 2ms;
     return config;

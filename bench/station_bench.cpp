@@ -3,6 +3,7 @@
 // other. Prints each mode's wall time, the ratio of every device's update time to its
 // own wire-time bound, and the station's own CPU time (the supervisor, not its
 // workers). Passes or fails nothing.
+#include "bench/devsim_stats.h"
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
 #include "tests/support/child_process.h"
@@ -35,9 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int deviceCount = 8;
 constexpr int firstCom = 231;
-constexpr double baudRate = 115200.0;
-constexpr double bitsPerByte = 11.0;
-constexpr double flashWriteMs = 2.0;
 constexpr std::uint8_t deviceCodes[] = {0xFC, 0x48};
 
 std::string hex(unsigned value) {
@@ -49,27 +47,7 @@ std::string hex(unsigned value) {
 // The wire-time bound of what a device received and sent since its previous report.
 double boundMs(kv::test::ChildProcess& devsim, std::size_t& consumed) {
     devsim.signal(SIGUSR1);
-    const auto end = Clock::now() + 10s;
-    while (Clock::now() < end) {
-        const std::string out = devsim.standardOutput();
-        const auto at = out.find("stats ", consumed);
-        const auto eol = at == std::string::npos ? std::string::npos : out.find('\n', at);
-        if (eol != std::string::npos) {
-            consumed = eol + 1;
-            std::map<std::string, double> values;
-            std::istringstream fields(out.substr(at + 6, eol - at - 6));
-            for (std::string field; fields >> field;) {
-                const auto equals = field.find('=');
-                if (equals != std::string::npos)
-                    values[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
-            }
-            return (values["host_bytes"] + values["device_bytes"]) * bitsPerByte / baudRate * 1000.0 +
-                   values["flash_writes"] * flashWriteMs;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    std::fprintf(stderr, "bench: a simulated device printed no statistics\n");
-    std::exit(1);
+    return kv::bench::wireBoundMs(kv::bench::readStats(devsim, consumed));
 }
 
 struct Device {
