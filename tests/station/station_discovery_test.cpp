@@ -4,7 +4,9 @@
 #include "platform/devices.h"
 #include "tests/station/station_fixture.h"
 
+#include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <optional>
 
 namespace kv {
@@ -88,6 +90,28 @@ TEST_F(StationDiscoveryTest, VanishingPortLeavesWithItsVerdictAndAnAppearingOneJ
     while (station.step(50)) {
     }
     EXPECT_EQ(station.exitStatus(), 1);
+}
+
+TEST_F(StationDiscoveryTest, LogThatFailsShowsNoVerdictAndStartsNoNewRun) {
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    auto device = startDevice(test::suitedDevice(), 53);
+    StationLog log(logPath());
+    ASSERT_TRUE(log.check(0));
+    // From now on every write finds a full disk.
+    ASSERT_EQ(std::remove(logPath().c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", logPath().c_str()), 0);
+
+    RecordingStationView view;
+    StationSupervisor station({KESTROVAN_PROGRAM, {53}, {53}, false}, log, view);
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (station.step(50))
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the station ends by itself";
+    EXPECT_FALSE(view.rows[53].hasVerdict);
+    EXPECT_EQ(view.rows[53].status, "not recorded: the log cannot be written");
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_NE(view.messages.front().find("cannot write the log"), std::string::npos) << view.messages.front();
+    EXPECT_EQ(station.exitStatus(), 1);
+    EXPECT_EQ(view.totals.programmed, 0);
 }
 
 } // namespace
