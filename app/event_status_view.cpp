@@ -30,15 +30,20 @@ std::string deviceName() {
 }
 
 nlohmann::ordered_json foundFields() {
-    nlohmann::ordered_json fields = {{"name", deviceName()},
-                             {"code", engine.DeviceCode},
-                             {"bios", engine.BiosVersion},
-                             {"board", engine.deviceIdentValid ? nlohmann::ordered_json(engine.deviceBoardIndex) : nlohmann::ordered_json()},
-                             {"prep", engine.deviceIdentValid ? nlohmann::ordered_json(engine.devicePrepCode) : nlohmann::ordered_json()}};
-    const bool sendsRecord = engine.BiosVersion >= firstRecordVersion && engine.BiosVersion <= lastRecordVersion;
+    nlohmann::ordered_json fields = {
+        {"name", deviceName()},
+        {"code", engine.DeviceCode},
+        {"bios", engine.BiosVersion},
+        {"board", engine.deviceIdentValid ? nlohmann::ordered_json(engine.deviceBoardIndex)
+                                          : nlohmann::ordered_json()},
+        {"prep", engine.deviceIdentValid ? nlohmann::ordered_json(engine.devicePrepCode)
+                                         : nlohmann::ordered_json()}};
+    const bool sendsRecord =
+        engine.BiosVersion >= firstRecordVersion && engine.BiosVersion <= lastRecordVersion;
     if (sendsRecord && engine.idRecordComplete) {
         const char* text = engine.idText.data();
-        fields["record"] = text[0] == erasedTextByte ? std::string() : std::string(text, strnlen(text, idTextSize));
+        fields["record"] = text[0] == erasedTextByte ? std::string()
+                                                     : std::string(text, strnlen(text, idTextSize));
     }
     return fields;
 }
@@ -50,14 +55,16 @@ nlohmann::ordered_json imageFields() {
         return nullptr;
     for (std::int32_t row = 0; row < catalogueRows; ++row) {
         for (std::int32_t column = 0; column < catalogueColumns; ++column) {
-            const PayloadImage& slot = payloadCatalogue[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const PayloadImage& slot =
+                payloadCatalogue[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             if (slot.programBytes != selectedImage.imageProgramBytes)
                 continue;
-            return {{"column", column},
-                    {"row", row},
-                    {"bytes", selectedImage.imageProgramLength},
-                    {"sha256", sha256Hex(selectedImage.imageProgramBytes,
-                                         static_cast<std::size_t>(selectedImage.imageProgramLength))}};
+            return {
+                {"column", column},
+                {"row", row},
+                {"bytes", selectedImage.imageProgramLength},
+                {"sha256", sha256Hex(selectedImage.imageProgramBytes,
+                                     static_cast<std::size_t>(selectedImage.imageProgramLength))}};
         }
     }
     return nullptr;
@@ -66,17 +73,18 @@ nlohmann::ordered_json imageFields() {
 } // namespace
 
 void EventStatusView::announceStart(std::string_view port, std::string_view editionText) {
-    stream_.write("start", {{"port", port}, {"edition", editionText}, {"version", KESTROVAN_VERSION}});
+    stream_.write("start",
+                  {{"port", port}, {"edition", editionText}, {"version", KESTROVAN_VERSION}});
 }
 
 void EventStatusView::announceVerdict(bool success, int exitStatus) {
     foundIfPending();
     const std::int64_t now = processMilliseconds();
     nlohmann::ordered_json fields = {{"text", lastWord_},
-                             {"success", success},
-                             {"exit", exitStatus},
-                             {"duration_ms", searchStartMs_ < 0 ? 0 : now - searchStartMs_},
-                             {"resends", resendCount()}};
+                                     {"success", success},
+                                     {"exit", exitStatus},
+                                     {"duration_ms", searchStartMs_ < 0 ? 0 : now - searchStartMs_},
+                                     {"resends", resendCount()}};
     if (found_)
         fields["image"] = imageFields();
     stream_.write("verdict", std::move(fields));

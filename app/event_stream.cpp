@@ -12,11 +12,12 @@ const auto processStart = std::chrono::steady_clock::now();
 
 std::int64_t processMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                  processStart)
+                                                                 processStart)
         .count();
 }
 
-std::string eventLine(std::string_view event, const nlohmann::ordered_json& fields, std::int64_t t) {
+std::string eventLine(std::string_view event, const nlohmann::ordered_json& fields,
+                      std::int64_t t) {
     // The three common members first, so a line reads well to people too.
     nlohmann::ordered_json object = {{"v", eventSchemaVersion}, {"t", t}, {"event", event}};
     for (const auto& member : fields.items())

@@ -23,7 +23,8 @@ std::string eventLine(std::string_view event, const nlohmann::ordered_json& fiel
 class EventStream {
   public:
     explicit EventStream(std::FILE* out) : out_(out) {}
-    void write(std::string_view event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    void write(std::string_view event,
+               const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
   private:
     std::FILE* out_;

@@ -112,7 +112,8 @@ bool pressStart(ProgressControl& progress, StatusBarControl& statusBar, Edition 
 
 int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     const Edition edition = decideEdition(editionText);
-    ConsoleStatusView console(stdout, isatty(STDOUT_FILENO) == 1 && !options.events, panelCountOf(edition));
+    const bool liveLine = isatty(STDOUT_FILENO) == 1 && !options.events;
+    ConsoleStatusView console(stdout, liveLine, panelCountOf(edition));
     EventStream stream(stdout);
     EventStatusView events(stream);
     StatusView& window = options.events ? static_cast<StatusView&>(events) : console;
@@ -135,9 +136,10 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         engine.openPortIndex = static_cast<std::int16_t>(engine.portIndex - 1);
     }
 
-    if (options.events)
-        events.announceStart(engine.portIndex < 0 ? "-----" : "COM" + std::to_string(engine.portIndex + 1),
-                             editionText);
+    if (options.events) {
+        const bool noPort = engine.portIndex < 0;
+        events.announceStart(noPort ? "-----" : "COM" + std::to_string(engine.portIndex + 1), editionText);
+    }
     bool succeeded = false;
     int watchStatus = exitSuccess;
     {

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     case kv::ProgramMode::headless:
         return kv::runHeadless(*parsed.options, kv::getEditionText());
     case kv::ProgramMode::station:
-        if (parsed.options->stationHeadless || kv::platform::displayKind() != kv::platform::DisplayKind::screen)
+        if (parsed.options->stationHeadless ||
+            kv::platform::displayKind() != kv::platform::DisplayKind::screen)
             return kv::runStationInTerminal(*parsed.options);
         return kv::ui::runStationWindow(argc, argv, *parsed.options);
     case kv::ProgramMode::windowed:

@@ -13,7 +13,8 @@ ParsedOptions refuse(std::string why) { return {std::nullopt, std::move(why)}; }
 bool isOurOption(const std::string& argument) { return argument.starts_with("--"); }
 
 bool isCount(const std::string& text) {
-    return !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
+    return !text.empty() && text.size() <= 3 &&
+           text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 constexpr int highestSimulateCount = 32;

@@ -22,7 +22,8 @@ sim::Identity suitedSimulatedIdentity(std::uint8_t deviceCode) {
     identity.biosVersion = defaultBiosVersion;
     MemoryImage image;
     selectImage(deviceCode, 0, image);
-    const Identification wanted = readImageIdentification(image, deviceCode, engine.scrambleEnabled);
+    const Identification wanted =
+        readImageIdentification(image, deviceCode, engine.scrambleEnabled);
     identity.boardIndex = wanted.boardIndex;
     identity.prepCode = wanted.prepCode;
     return identity;

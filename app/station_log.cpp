@@ -11,7 +11,9 @@
 namespace kv {
 namespace {
 
-std::string number(const std::optional<int>& value) { return value ? std::to_string(*value) : std::string(); }
+std::string number(const std::optional<int>& value) {
+    return value ? std::to_string(*value) : std::string();
+}
 
 std::string hexByte(const std::optional<int>& value) {
     if (!value)
@@ -111,7 +113,9 @@ std::string StationLog::pathFor(std::time_t now) const {
     return fixedPath_.empty() ? defaultStationLogPath(now) : fixedPath_;
 }
 
-bool StationLog::check(std::time_t now) { return write(pathFor(now), nullptr); }
+bool StationLog::check(std::time_t now) {
+    return write(pathFor(now), nullptr);
+}
 
 bool StationLog::append(const StationRecord& record) {
     const std::string line = stationLogLine(record);

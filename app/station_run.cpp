@@ -17,7 +17,9 @@ volatile std::sig_atomic_t interruptSeen = 0;
 struct sigaction previousInt {};
 struct sigaction previousTerm {};
 
-void onInterrupt(int) { interruptSeen = 1; }
+void onInterrupt(int) {
+    interruptSeen = 1;
+}
 
 bool isCharacterDevice(const std::string& path) {
     struct stat info {};
@@ -58,7 +60,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     auto station = std::make_unique<PreparedStation>();
     station->guard = std::make_unique<platform::InstanceGuard>("KESTROVAN.MUTEX");
     if (station->guard->state() == platform::InstanceState::alreadyRunning)
-        return refuse(exitCode, exitFailure, "Already in progress: another station or window runs on this machine");
+        return refuse(exitCode, exitFailure,
+                      "Already in progress: another station or window runs on this machine");
 
     station->setup.program = ownExecutablePath();
     station->setup.once = options.once;
@@ -87,7 +90,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     } else {
         station->setup.initialPorts = listedComNumbers();
         if (options.once && station->setup.initialPorts.empty())
-            return refuse(exitCode, exitFailure, "no serial port to program on ('kestrovan --list-ports' lists none)");
+            return refuse(exitCode, exitFailure,
+                          "no serial port to program on ('kestrovan --list-ports' lists none)");
     }
 
     station->log = std::make_unique<StationLog>(options.logFile.value_or(std::string()));

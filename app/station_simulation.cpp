@@ -34,7 +34,8 @@ StationSimulation::~StationSimulation() {
 }
 
 bool StationSimulation::start(int count) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrovan-station-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestrovan-station-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         error_ = "cannot create a private port map for the simulated devices";
         return false;
@@ -45,7 +46,8 @@ bool StationSimulation::start(int count) {
     setenv("KESTROVAN_PORTS_DIR", mapDir_.c_str(), 1);
     buildCatalogueForEngine();
     for (int i = 0; i < count; ++i) {
-        const std::uint8_t code = simulatedCodes[static_cast<std::size_t>(i) % std::size(simulatedCodes)];
+        const std::uint8_t code =
+            simulatedCodes[static_cast<std::size_t>(i) % std::size(simulatedCodes)];
         auto device = std::make_unique<sim::SimulatedDevice>(configFor(code));
         const int comNumber = firstComNumber + i;
         if (device->start(comNumber) != sim::StartResult::Ok) {

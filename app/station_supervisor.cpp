@@ -1,8 +1,8 @@
 #include "app/station_supervisor.h"
 
+#include "app/program_options.h"
 #include "platform/usb_adapter.h"
 #include "serial/port_list.h"
-#include "app/program_options.h"
 
 #include <algorithm>
 #include <csignal>
@@ -66,10 +66,14 @@ std::vector<int> listedComNumbers() {
 
 std::string_view portStateText(PortState state) {
     switch (state) {
-    case PortState::waiting: return "waiting";
-    case PortState::programming: return "programming";
-    case PortState::verdict: return "verdict";
-    case PortState::stopped: return "stopped";
+    case PortState::waiting:
+        return "waiting";
+    case PortState::programming:
+        return "programming";
+    case PortState::verdict:
+        return "verdict";
+    case PortState::stopped:
+        return "stopped";
     }
     return "";
 }
@@ -120,7 +124,8 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     }
     std::string error;
     if (!port.worker.start(setup_.program, port.row.comNumber, kind, error)) {
-        view_.showMessage("COM" + std::to_string(port.row.comNumber) + ": cannot start a worker: " + error);
+        view_.showMessage("COM" + std::to_string(port.row.comNumber) +
+                          ": cannot start a worker: " + error);
         port.nextWorker = kind;
         port.startAt = Clock::now() + unusablePortPause;
     }
@@ -247,7 +252,8 @@ void StationSupervisor::discoverPorts() {
     nextDiscovery_ = Clock::now() + discoveryPeriod;
     const std::vector<int> present = listedComNumbers();
     for (auto& port : ports_) {
-        const bool listed = std::find(present.begin(), present.end(), port->row.comNumber) != present.end();
+        const bool listed =
+            std::find(present.begin(), present.end(), port->row.comNumber) != present.end();
         if (listed || port->leaving)
             continue;
         port->leaving = true;
@@ -259,8 +265,9 @@ void StationSupervisor::discoverPorts() {
     if (!mayStartRuns())
         return;
     for (const int comNumber : present) {
-        const bool known = std::any_of(ports_.begin(), ports_.end(),
-                                       [&](const auto& port) { return port->row.comNumber == comNumber; });
+        const bool known = std::any_of(ports_.begin(), ports_.end(), [&](const auto& port) {
+            return port->row.comNumber == comNumber;
+        });
         if (!known)
             addPort(comNumber);
     }
@@ -318,7 +325,8 @@ bool StationSupervisor::step(int timeoutMs) {
     if (stopping_ || logBroken_)
         return false;
     if (setup_.once)
-        return std::any_of(ports_.begin(), ports_.end(), [](const auto& port) { return !port->done; });
+        return std::any_of(ports_.begin(), ports_.end(),
+                           [](const auto& port) { return !port->done; });
     return true;
 }
 
@@ -331,7 +339,8 @@ void StationSupervisor::requestStop() {
 }
 
 bool StationSupervisor::anyWorkerRunning() const {
-    return std::any_of(ports_.begin(), ports_.end(), [](const auto& port) { return port->worker.running(); });
+    return std::any_of(ports_.begin(), ports_.end(),
+                       [](const auto& port) { return port->worker.running(); });
 }
 
 void StationSupervisor::showTotals() {
@@ -340,6 +349,8 @@ void StationSupervisor::showTotals() {
     view_.showTotals(totals_);
 }
 
-int StationSupervisor::exitStatus() const { return anyFailure_ || stopping_ ? 1 : 0; }
+int StationSupervisor::exitStatus() const {
+    return anyFailure_ || stopping_ ? 1 : 0;
+}
 
 } // namespace kv

@@ -58,7 +58,8 @@ class StationSupervisor {
     void handleLine(Port& port, const std::string& line);
     void handleVerdict(Port& port, const nlohmann::json& verdict);
     void handleEnd(Port& port, const WorkerEnd& end);
-    bool record(Port& port, const std::string& verdictText, bool success, const nlohmann::json& verdict);
+    bool record(Port& port, const std::string& verdictText, bool success,
+                const nlohmann::json& verdict);
     void discoverPorts();
     void startDueWorkers();
     void showTotals();

@@ -9,7 +9,8 @@ constexpr int barWidth = 20;
 constexpr auto drawPeriod = std::chrono::milliseconds(100);
 
 std::string plainLine(const PortRow& row) {
-    std::string line = "COM" + std::to_string(row.comNumber) + " " + std::string(portStateText(row.state));
+    std::string line =
+        "COM" + std::to_string(row.comNumber) + " " + std::string(portStateText(row.state));
     if (!row.device.empty())
         line += " " + row.device;
     if (row.state == PortState::verdict && row.hasVerdict)
@@ -28,9 +29,11 @@ std::string StationTerminalView::rowText(const PortRow& row) {
     const int filled = row.state == PortState::programming ? percent * barWidth / 100 : 0;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(barWidth - filled), '.');
-    const std::string last = row.hasVerdict && row.state != PortState::programming ? row.verdict : row.status;
+    const std::string last =
+        row.hasVerdict && row.state != PortState::programming ? row.verdict : row.status;
     char text[200];
-    std::snprintf(text, sizeof text, "%-7s %-11s %-14.14s [%s] %3d%%  %.40s", ("COM" + std::to_string(row.comNumber)).c_str(),
+    std::snprintf(text, sizeof text, "%-7s %-11s %-14.14s [%s] %3d%%  %.40s",
+                  ("COM" + std::to_string(row.comNumber)).c_str(),
                   std::string(portStateText(row.state)).c_str(), row.device.c_str(), bar.c_str(),
                   row.state == PortState::programming ? percent : 0, last.c_str());
     return text;
@@ -38,8 +41,8 @@ std::string StationTerminalView::rowText(const PortRow& row) {
 
 std::string StationTerminalView::totalsText(const StationTotals& totals) {
     char text[120];
-    std::snprintf(text, sizeof text, "programmed %d, failed %d, %.1f devices per hour", totals.programmed,
-                  totals.failed, totals.devicesPerHour);
+    std::snprintf(text, sizeof text, "programmed %d, failed %d, %.1f devices per hour",
+                  totals.programmed, totals.failed, totals.devicesPerHour);
     return text;
 }
 

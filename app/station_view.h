@@ -26,7 +26,9 @@ struct PortRow {
     bool success = false;
     bool hasVerdict = false;
 
-    int percent() const { return total > 0 ? static_cast<int>(std::int64_t{done} * 100 / total) : 0; }
+    int percent() const {
+        return total > 0 ? static_cast<int>(std::int64_t{done} * 100 / total) : 0;
+    }
 };
 
 struct StationTotals {

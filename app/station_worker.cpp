@@ -33,7 +33,8 @@ StationWorker::~StationWorker() {
     }
 }
 
-bool StationWorker::start(const std::string& program, int comNumber, Kind kind, std::string& error) {
+bool StationWorker::start(const std::string& program, int comNumber, Kind kind,
+                          std::string& error) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
@@ -59,7 +60,8 @@ bool StationWorker::start(const std::string& program, int comNumber, Kind kind, 
     // Its own process group, so a Ctrl-C on the terminal reaches the station alone; the
     // station then stops each worker as the stop button does.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETPGROUP);
 
     const std::string port = "COM" + std::to_string(comNumber);
     std::vector<std::string> arguments = {program, "--headless", "--port", port, "--events"};
@@ -71,7 +73,8 @@ bool StationWorker::start(const std::string& program, int comNumber, Kind kind, 
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int result =
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(pipeFds[1]);

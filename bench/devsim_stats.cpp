@@ -44,7 +44,8 @@ Stats readStats(test::ChildProcess& devsim, std::size_t& consumed) {
 }
 
 double wireBoundMs(const Stats& stats) {
-    return (stats.hostBytes + stats.deviceBytes) * bitsPerByte / baudRate * 1000.0 + stats.flashWrites * flashWriteMs;
+    return (stats.hostBytes + stats.deviceBytes) * bitsPerByte / baudRate * 1000.0 +
+           stats.flashWrites * flashWriteMs;
 }
 
 } // namespace kv::bench

@@ -101,7 +101,8 @@ std::map<std::string, double> durationsOf(const std::string& logPath) {
         std::vector<std::string> fields;
         for (std::size_t at = 1; at < line.size();) {
             const auto end = line.find("\",\"", at);
-            fields.push_back(line.substr(at, (end == std::string::npos ? line.size() - 1 : end) - at));
+            fields.push_back(
+                line.substr(at, (end == std::string::npos ? line.size() - 1 : end) - at));
             at = end == std::string::npos ? line.size() : end + 3;
         }
         if (fields.size() == 17 && fields[14] == "true")
@@ -122,10 +123,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-Figures runStation(std::vector<Device>& devices, const std::string& runtime, const std::string& logPath) {
+Figures runStation(std::vector<Device>& devices, const std::string& runtime,
+                   const std::string& logPath) {
     for (auto& device : devices)
         boundMs(*device.devsim, device.consumed);
-    std::vector<std::string> arguments = {KESTROVAN_PROGRAM, "--station", "--headless", "--once", "--log", logPath};
+    std::vector<std::string> arguments = {KESTROVAN_PROGRAM, "--station", "--headless",
+                                          "--once",          "--log",     logPath};
     for (const auto& device : devices) {
         arguments.push_back("--port");
         arguments.push_back("COM" + std::to_string(device.com));
@@ -152,21 +155,24 @@ Figures runStation(std::vector<Device>& devices, const std::string& runtime, con
     return figures;
 }
 
-Figures runOneAfterAnother(std::vector<Device>& devices, const std::map<std::string, std::string>& environment) {
+Figures runOneAfterAnother(std::vector<Device>& devices,
+                           const std::map<std::string, std::string>& environment) {
     Figures figures;
     std::vector<double> ratios;
     const auto start = Clock::now();
     for (auto& device : devices) {
         boundMs(*device.devsim, device.consumed);
-        kv::test::ChildProcess run(KESTROVAN_PROGRAM, {"--headless", "--events", "--port", "COM" + std::to_string(device.com)},
-                                   environment);
+        kv::test::ChildProcess run(
+            KESTROVAN_PROGRAM,
+            {"--headless", "--events", "--port", "COM" + std::to_string(device.com)}, environment);
         if (run.wait(120s) != 0) {
             std::fprintf(stderr, "bench: a headless run failed:\n%s", run.standardOutput().c_str());
             std::exit(1);
         }
         const std::string out = run.standardOutput();
         const auto verdict = nlohmann::json::parse(out.substr(out.rfind("{\"v\"")));
-        ratios.push_back(verdict["duration_ms"].get<double>() / boundMs(*device.devsim, device.consumed));
+        ratios.push_back(verdict["duration_ms"].get<double>() /
+                         boundMs(*device.devsim, device.consumed));
     }
     figures.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figures.worstRatio = *std::max_element(ratios.begin(), ratios.end());
@@ -193,28 +199,30 @@ int main(int argc, char** argv) {
         devices[i].com = firstCom + i;
         devices[i].devsim = std::make_unique<kv::test::ChildProcess>(
             KESTROVAN_DEVSIM,
-            std::vector<std::string>{"--com", std::to_string(devices[i].com), "--device", hex(code), "--bios", "9",
-                                     "--board", std::to_string(wanted.boardIndex), "--prep",
-                                     std::to_string(wanted.prepCode), "--line-timing", "--baud", "115200",
-                                     "--flash-delay", "2"},
+            std::vector<std::string>{"--com", std::to_string(devices[i].com), "--device", hex(code),
+                                     "--bios", "9", "--board", std::to_string(wanted.boardIndex),
+                                     "--prep", std::to_string(wanted.prepCode), "--line-timing",
+                                     "--baud", "115200", "--flash-delay", "2"},
             std::map<std::string, std::string>{{"KESTROVAN_PORTS_DIR", ports.path()}});
         const auto ready = Clock::now() + 10s;
-        while (devices[i].devsim->standardOutput().find("COM" + std::to_string(devices[i].com)) == std::string::npos &&
+        while (devices[i].devsim->standardOutput().find("COM" + std::to_string(devices[i].com)) ==
+                   std::string::npos &&
                Clock::now() < ready)
             std::this_thread::sleep_for(5ms);
     }
 
-    std::printf("%-34s %10s %12s %12s %14s %10s\n", "8 devices (4 dsPIC33FJ64, 4 PIC18F26K80)", "wall ms",
-                "worst ratio", "median ratio", "station cpu ms", "cpu/wall");
+    std::printf("%-34s %10s %12s %12s %14s %10s\n", "8 devices (4 dsPIC33FJ64, 4 PIC18F26K80)",
+                "wall ms", "worst ratio", "median ratio", "station cpu ms", "cpu/wall");
     const std::map<std::string, std::string> environment = {{"KESTROVAN_PORTS_DIR", ports.path()}};
     for (int run = 0; run < runs; ++run) {
-        const Figures station =
-            runStation(devices, runtime.path(), logs.path() + "/run" + std::to_string(run) + ".csv");
-        std::printf("%-34s %10.0f %12.3f %12.3f %14.1f %9.2f%%\n", "station, all at once", station.wallMs,
-                    station.worstRatio, station.medianRatio, station.ownCpuMs, 100.0 * station.ownCpuMs / station.wallMs);
+        const Figures station = runStation(devices, runtime.path(),
+                                           logs.path() + "/run" + std::to_string(run) + ".csv");
+        std::printf("%-34s %10.0f %12.3f %12.3f %14.1f %9.2f%%\n", "station, all at once",
+                    station.wallMs, station.worstRatio, station.medianRatio, station.ownCpuMs,
+                    100.0 * station.ownCpuMs / station.wallMs);
         const Figures single = runOneAfterAnother(devices, environment);
-        std::printf("%-34s %10.0f %12.3f %12.3f %14s %10s\n", "single headless runs, in turn", single.wallMs,
-                    single.worstRatio, single.medianRatio, "-", "-");
+        std::printf("%-34s %10.0f %12.3f %12.3f %14s %10s\n", "single headless runs, in turn",
+                    single.wallMs, single.worstRatio, single.medianRatio, "-", "-");
         std::fflush(stdout);
     }
     for (auto& device : devices) {

@@ -41,9 +41,9 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent) {
     auto* layout = new QVBoxLayout(client);
     Table1 = new QTableWidget(0, columnCount, client);
     Table1->setObjectName(QStringLiteral("Table1"));
-    Table1->setHorizontalHeaderLabels(
-        {QStringLiteral("Port"), QStringLiteral("Device"), QStringLiteral("Progress"), QStringLiteral("Status"),
-         QStringLiteral("Verdict")});
+    Table1->setHorizontalHeaderLabels({QStringLiteral("Port"), QStringLiteral("Device"),
+                                       QStringLiteral("Progress"), QStringLiteral("Status"),
+                                       QStringLiteral("Verdict")});
     Table1->verticalHeader()->hide();
     Table1->verticalHeader()->setDefaultSectionSize(rowHeight);
     Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -35,9 +35,9 @@ class StationWindow : public QMainWindow, public StationView {
     void showMessage(const std::string& text) override;
 
     QTableWidget* Table1 = nullptr;
-    QLabel* Label1 = nullptr; // totals
-    QLabel* Label2 = nullptr; // log path
-    QLabel* Label3 = nullptr; // message
+    QLabel* Label1 = nullptr;       // totals
+    QLabel* Label2 = nullptr;       // log path
+    QLabel* Label3 = nullptr;       // message
     QPushButton* Button1 = nullptr; // Stop all
 
     void Button1Click();

@@ -12,7 +12,8 @@ class EventsTest : public test::StationFixture {
     // The events of one run on COM<comNumber>, checked for the schema every event
     // shares: version 1, a time that never goes back, a name.
     std::vector<nlohmann::json> runEvents(int comNumber, int expectedExit) {
-        auto run = kestrovan({"--headless", "--events", "--port", "COM" + std::to_string(comNumber)});
+        auto run =
+            kestrovan({"--headless", "--events", "--port", "COM" + std::to_string(comNumber)});
         EXPECT_EQ(run.wait(90s), expectedExit) << run.standardError();
         const auto events = test::eventsOf(run.standardOutput());
         std::int64_t last = 0;
@@ -61,7 +62,8 @@ TEST_F(EventsTest, GoodRunTellsEveryStepInOrder) {
     EXPECT_LT(position("found"), position("verdict"));
     EXPECT_EQ(names.back(), "verdict");
 
-    const auto found = *std::find_if(events.begin(), events.end(), [](const auto& e) { return e["event"] == "found"; });
+    const auto found = *std::find_if(events.begin(), events.end(),
+                                     [](const auto& e) { return e["event"] == "found"; });
     EXPECT_EQ(found["name"], "33FJ64");
     EXPECT_EQ(found["code"], 0xFC);
     EXPECT_EQ(found["bios"], 9);
@@ -69,8 +71,9 @@ TEST_F(EventsTest, GoodRunTellsEveryStepInOrder) {
 
     // The texts edition B's window shows, in its order.
     const auto texts = statusTexts(events);
-    const std::vector<std::string> expected = {"Search Device", "Found 33FJ64", "Entry in PrgMode", " Programming... ",
-                                               "Fix Program", "Program OK"};
+    const std::vector<std::string> expected = {"Search Device",    "Found 33FJ64",
+                                               "Entry in PrgMode", " Programming... ",
+                                               "Fix Program",      "Program OK"};
     auto at = texts.begin();
     for (const auto& text : expected) {
         at = std::find(at, texts.end(), text);

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <map>
-#include <unistd.h>
 #include <optional>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -47,7 +47,8 @@ class StationDiscoveryTest : public test::StationFixture {
     static platform::DeviceSet listing(std::initializer_list<int> comNumbers) {
         platform::DeviceSet set;
         for (const int number : comNumbers)
-            set.push_back({"COM" + std::to_string(number), "Simulated (COM" + std::to_string(number) + ")"});
+            set.push_back(
+                {"COM" + std::to_string(number), "Simulated (COM" + std::to_string(number) + ")"});
         return set;
     }
 };
@@ -65,7 +66,8 @@ TEST_F(StationDiscoveryTest, VanishingPortLeavesWithItsVerdictAndAnAppearingOneJ
     StationSupervisor station({KESTROVAN_PROGRAM, {}, listedComNumbers(), false}, log, view);
     ASSERT_EQ(view.rows.size(), 1u);
     ASSERT_TRUE(stepUntil(station, [&] {
-        return view.rows[51].state == PortState::programming && leaving->status().framesReceived >= 3;
+        return view.rows[51].state == PortState::programming &&
+               leaving->status().framesReceived >= 3;
     }));
 
     leaving->stop();
@@ -109,7 +111,8 @@ TEST_F(StationDiscoveryTest, LogThatFailsShowsNoVerdictAndStartsNoNewRun) {
     EXPECT_FALSE(view.rows[53].hasVerdict);
     EXPECT_EQ(view.rows[53].status, "not recorded: the log cannot be written");
     ASSERT_FALSE(view.messages.empty());
-    EXPECT_NE(view.messages.front().find("cannot write the log"), std::string::npos) << view.messages.front();
+    EXPECT_NE(view.messages.front().find("cannot write the log"), std::string::npos)
+        << view.messages.front();
     EXPECT_EQ(station.exitStatus(), 1);
     EXPECT_EQ(view.totals.programmed, 0);
 }

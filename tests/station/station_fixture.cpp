@@ -42,12 +42,16 @@ std::string fileText(const std::string& path) {
 }
 
 std::map<std::string, std::string> StationFixture::environment() const {
-    return {{"KESTROVAN_PORTS_DIR", ports.path()}, {"KESTROVAN_SETTINGS_DIR", settings.path()},
-            {"KESTROVAN_RUNTIME_DIR", runtime.path()}, {"XDG_STATE_HOME", logs.path()},
-            {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    return {{"KESTROVAN_PORTS_DIR", ports.path()},
+            {"KESTROVAN_SETTINGS_DIR", settings.path()},
+            {"KESTROVAN_RUNTIME_DIR", runtime.path()},
+            {"XDG_STATE_HOME", logs.path()},
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""}};
 }
 
-std::unique_ptr<sim::SimulatedDevice> StationFixture::startDevice(sim::SimConfig config, int comNumber) {
+std::unique_ptr<sim::SimulatedDevice> StationFixture::startDevice(sim::SimConfig config,
+                                                                  int comNumber) {
     ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
     auto device = std::make_unique<sim::SimulatedDevice>(std::move(config));
     EXPECT_EQ(device->start(comNumber), sim::StartResult::Ok);

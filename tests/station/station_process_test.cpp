@@ -23,9 +23,10 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds dea
 }
 
 std::size_t countOf(const std::vector<std::string>& lines, const std::string& part) {
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
 }
 
 // The station's worker processes now (children of pid).
@@ -92,7 +93,8 @@ TEST_F(StationProcessTest, DeviceThatStaysIsProgrammedOnceAndOneThatReturnsAgain
     const auto frames = device->status().framesReceived;
     const auto polls = device->status().pollsAnswered;
     // The watch keeps asking; the device keeps answering, and nothing is written.
-    ASSERT_TRUE(device->waitUntil([&](const sim::SimStatus& s) { return s.pollsAnswered >= polls + 8; }, 60s));
+    ASSERT_TRUE(device->waitUntil(
+        [&](const sim::SimStatus& s) { return s.pollsAnswered >= polls + 8; }, 60s));
     EXPECT_EQ(device->status().framesReceived, frames);
     EXPECT_EQ(records().size(), 1u);
 
@@ -112,13 +114,16 @@ TEST_F(StationProcessTest, KilledWorkerIsLoggedAsFailureAndItsPortReArmed) {
     slow.timing.flashWriteDelay = 20ms;
     auto device = startDevice(slow, 37);
     auto run = station({"--port", "COM37"});
-    ASSERT_TRUE(device->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
+    ASSERT_TRUE(
+        device->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
     const auto workers = childrenOf(run.pid());
     ASSERT_EQ(workers.size(), 1u);
     ::kill(workers.front(), SIGKILL);
-    ASSERT_TRUE(eventually([&] { return records().size() == 2; }, 120s)) << test::fileText(logPath());
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; }, 120s))
+        << test::fileText(logPath());
     const auto logged = records();
-    EXPECT_NE(logged[0].find("\"worker ended by signal 9\",\"false\""), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("\"worker ended by signal 9\",\"false\""), std::string::npos)
+        << logged[0];
     EXPECT_NE(logged[1].find("\"Program OK\",\"true\""), std::string::npos) << logged[1];
     run.signal(SIGINT);
     EXPECT_EQ(run.wait(60s), 1);
@@ -132,7 +137,8 @@ TEST_F(StationProcessTest, CtrlCStopsEveryWorkerAndLogsTheirVerdicts) {
     deaf.script.front().pollBytes = {};
     auto silent = startDevice(deaf, 39);
     auto run = station({"--port", "COM38", "--port", "COM39"});
-    ASSERT_TRUE(busy->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
+    ASSERT_TRUE(
+        busy->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
     const auto workers = childrenOf(run.pid());
     run.signal(SIGINT);
     EXPECT_EQ(run.wait(60s), 1) << run.standardOutput();
@@ -151,11 +157,13 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
     slow.timing.flashWriteDelay = 30ms;
     auto slowDevice = startDevice(slow, 42);
     auto run = station({"--port", "COM40", "--port", "COM41", "--port", "COM42"});
-    ASSERT_TRUE(slowDevice->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
+    ASSERT_TRUE(
+        slowDevice->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
     const auto shownVerdicts = [&] {
         const std::string out = run.standardOutput();
         std::size_t count = 0;
-        for (auto at = out.find(" verdict "); at != std::string::npos; at = out.find(" verdict ", at + 1))
+        for (auto at = out.find(" verdict "); at != std::string::npos;
+             at = out.find(" verdict ", at + 1))
             ++count;
         return count;
     };
@@ -186,22 +194,28 @@ struct RefusalCase {
     const char* message;
 };
 
-class StationRefusalTest : public StationProcessTest, public ::testing::WithParamInterface<RefusalCase> {};
+class StationRefusalTest : public StationProcessTest,
+                           public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(StationRefusalTest, RefusesBeforeTouchingAnyDevice) {
     auto run = kestrovan(GetParam().arguments);
     EXPECT_EQ(run.wait(30s), GetParam().exitCode);
-    EXPECT_NE(run.standardError().find(GetParam().message), std::string::npos) << run.standardError();
+    EXPECT_NE(run.standardError().find(GetParam().message), std::string::npos)
+        << run.standardError();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, StationRefusalTest,
-    ::testing::Values(RefusalCase{{"--station", "--headless", "--port", "COM5", "--port", "COM5"}, 2, "named twice"},
-                      RefusalCase{{"--station", "--headless", "--port", "COM250"}, 2, "unknown port COM250"},
-                      RefusalCase{{"--station", "--headless", "--once", "--port", "COM40"}, 1,
-                                  "none of the named ports exists"},
-                      RefusalCase{{"--station", "--headless", "--port", "COM40", "--log", "/proc/kestrovan.csv"}, 1,
-                                  "cannot write the log /proc/kestrovan.csv"}));
+    ::testing::Values(
+        RefusalCase{
+            {"--station", "--headless", "--port", "COM5", "--port", "COM5"}, 2, "named twice"},
+        RefusalCase{{"--station", "--headless", "--port", "COM250"}, 2, "unknown port COM250"},
+        RefusalCase{{"--station", "--headless", "--once", "--port", "COM40"},
+                    1,
+                    "none of the named ports exists"},
+        RefusalCase{{"--station", "--headless", "--port", "COM40", "--log", "/proc/kestrovan.csv"},
+                    1,
+                    "cannot write the log /proc/kestrovan.csv"}));
 
 } // namespace
 } // namespace kv

@@ -21,16 +21,18 @@ struct FieldCase {
 
 class CsvFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(CsvFieldTest, QuotesAndDisarmsFormulas) { EXPECT_EQ(csvField(GetParam().text), GetParam().field); }
+TEST_P(CsvFieldTest, QuotesAndDisarmsFormulas) {
+    EXPECT_EQ(csvField(GetParam().text), GetParam().field);
+}
 
-INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldTest,
-                         ::testing::Values(FieldCase{"Program OK", "\"Program OK\""},
-                                           FieldCase{" User Abort !! ", "\" User Abort !! \""},
-                                           FieldCase{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
-                                           FieldCase{"+1", "\"'+1\""}, FieldCase{"-1", "\"'-1\""},
-                                           FieldCase{"@SUM(A1)", "\"'@SUM(A1)\""},
-                                           FieldCase{"\tx", "\"'\tx\""},
-                                           FieldCase{"two\nlines\r", "\"two lines \""}, FieldCase{"", "\"\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvFieldTest,
+    ::testing::Values(FieldCase{"Program OK", "\"Program OK\""},
+                      FieldCase{" User Abort !! ", "\" User Abort !! \""},
+                      FieldCase{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+                      FieldCase{"+1", "\"'+1\""}, FieldCase{"-1", "\"'-1\""},
+                      FieldCase{"@SUM(A1)", "\"'@SUM(A1)\""}, FieldCase{"\tx", "\"'\tx\""},
+                      FieldCase{"two\nlines\r", "\"two lines \""}, FieldCase{"", "\"\""}));
 
 TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
     StationRecord record;
@@ -49,10 +51,14 @@ TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
     record.success = true;
     record.durationMs = 3725;
     record.resends = 2;
-    EXPECT_EQ(stationLogLine(record),
-              "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\",\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
-              "\"34500\",\"" + std::string(64, 'a') + "\",\"Program OK\",\"true\",\"3725\",\"2\"\n");
-    const auto commas = [](const std::string& line) { return std::count(line.begin(), line.end(), ','); };
+    EXPECT_EQ(stationLogLine(record), "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\","
+                                      "\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
+                                      "\"34500\",\"" +
+                                          std::string(64, 'a') +
+                                          "\",\"Program OK\",\"true\",\"3725\",\"2\"\n");
+    const auto commas = [](const std::string& line) {
+        return std::count(line.begin(), line.end(), ',');
+    };
     EXPECT_EQ(commas(stationLogHeader()), commas(stationLogLine(record)));
 }
 
@@ -89,7 +95,8 @@ TEST(Sha256Test, KnownDigests) {
     const std::string abc = "abc";
     EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(sha256Hex(nullptr, 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex(nullptr, 0),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(twoBlocks.data()), twoBlocks.size()),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
@@ -99,7 +106,8 @@ TEST(Sha256Test, KnownDigests) {
 }
 
 TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {
-    const std::string line = eventLine("found", {{"record", std::string("A\n\"\x01\xff\xfe", 6)}}, 42);
+    const std::string line =
+        eventLine("found", {{"record", std::string("A\n\"\x01\xff\xfe", 6)}}, 42);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const auto parsed = nlohmann::json::parse(line);
     EXPECT_EQ(parsed["v"], 1);
@@ -122,21 +130,25 @@ TEST_P(StationOptionsTest, AcceptsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, StationOptionsTest,
-    ::testing::Values(OptionsCase{{"--station"}, true},
-                      OptionsCase{{"--station", "--headless", "--once", "--port", "COM1", "--port", "COM2"}, true},
-                      OptionsCase{{"--headless", "--station", "--simulate", "4", "--once", "--log", "x.csv"}, true},
-                      OptionsCase{{"--station", "--port", "COM1", "--port", "com1"}, false},
-                      OptionsCase{{"--station", "--simulate"}, false},
-                      OptionsCase{{"--station", "--simulate", "2", "--port", "COM3"}, false},
-                      OptionsCase{{"--station", "--events"}, false},
-                      OptionsCase{{"--station", "--list-ports"}, false},
-                      OptionsCase{{"--once"}, false}, OptionsCase{{"--headless", "--log", "x"}, false},
-                      OptionsCase{{"--events"}, false}, OptionsCase{{"--headless", "--events"}, true},
-                      OptionsCase{{"--headless", "--until-gone"}, false},
-                      OptionsCase{{"--headless", "--simulate", "3"}, false}));
+    ::testing::Values(
+        OptionsCase{{"--station"}, true},
+        OptionsCase{{"--station", "--headless", "--once", "--port", "COM1", "--port", "COM2"},
+                    true},
+        OptionsCase{{"--headless", "--station", "--simulate", "4", "--once", "--log", "x.csv"},
+                    true},
+        OptionsCase{{"--station", "--port", "COM1", "--port", "com1"}, false},
+        OptionsCase{{"--station", "--simulate"}, false},
+        OptionsCase{{"--station", "--simulate", "2", "--port", "COM3"}, false},
+        OptionsCase{{"--station", "--events"}, false},
+        OptionsCase{{"--station", "--list-ports"}, false}, OptionsCase{{"--once"}, false},
+        OptionsCase{{"--headless", "--log", "x"}, false}, OptionsCase{{"--events"}, false},
+        OptionsCase{{"--headless", "--events"}, true},
+        OptionsCase{{"--headless", "--until-gone"}, false},
+        OptionsCase{{"--headless", "--simulate", "3"}, false}));
 
 TEST(StationOptionsTest, KeepsEveryPortInOrder) {
-    const auto parsed = parseProgramOptions({"--station", "--port", "COM9", "--port=COM2", "--once"});
+    const auto parsed =
+        parseProgramOptions({"--station", "--port", "COM9", "--port=COM2", "--once"});
     ASSERT_TRUE(parsed.options);
     EXPECT_EQ(parsed.options->mode, ProgramMode::station);
     EXPECT_EQ(parsed.options->stationPorts, (std::vector<int>{9, 2}));

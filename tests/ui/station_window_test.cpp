@@ -61,7 +61,8 @@ TEST(StationWindow, ShowsOneRowPerPortWithProgressAndColouredVerdicts) {
     EXPECT_EQ(window.Label1->text(), "Programmed 1   Failed 1   412.5 devices per hour");
     EXPECT_EQ(window.Label2->text(), "Log: station-2026-12-16.csv");
     test::saveScreenshot(window, QStringLiteral("station"));
-    EXPECT_EQ(success->grab().toImage().pixelColor(2, 2), QColor(0, 0x80, 0)) << "the colour is painted";
+    EXPECT_EQ(success->grab().toImage().pixelColor(2, 2), QColor(0, 0x80, 0))
+        << "the colour is painted";
 
     // A row keeps its place when its port changes state; a port that leaves takes its
     // row along.
