@@ -1,6 +1,7 @@
 #include "platform/usb_adapter.h"
 
 #include "platform/port_map.h"
+#include "platform/posix/tty_class.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,12 @@ UsbAdapter usbAdapterOf(int comNumber) {
     const fs::path device = fs::canonical(*devicePath, error);
     if (error || device.parent_path() != "/dev")
         return {};
-    fs::path dir = fs::canonical(fs::path("/sys/class/tty") / device.filename() / "device", error);
+    return usbAdapterIn("/sys/class/tty", device.filename().string());
+}
+
+UsbAdapter usbAdapterIn(const std::string& ttyClassDir, const std::string& ttyName) {
+    std::error_code error;
+    fs::path dir = fs::canonical(fs::path(ttyClassDir) / ttyName / "device", error);
     if (error)
         return {};
     // The USB device is the nearest folder above the tty's interface that has a vendor
