@@ -1,6 +1,6 @@
 #include "tests/station/station_fixture.h"
 
-#include "payload/image_selection.h"
+#include "app/simulated_port.h"
 #include "payload/payload_catalogue.h"
 
 #include <fstream>
@@ -10,16 +10,8 @@ namespace kv::test {
 
 sim::SimConfig suitedDevice(std::uint8_t deviceCode) {
     buildPayloadCatalogue();
-    MemoryImage image;
-    selectImage(deviceCode, 0, image);
-    const Identification wanted = readImageIdentification(image, deviceCode, 1);
-    sim::Identity identity;
-    identity.deviceCode = deviceCode;
-    identity.biosVersion = 9;
-    identity.boardIndex = wanted.boardIndex;
-    identity.prepCode = wanted.prepCode;
     sim::SimConfig config;
-    config.script = {identity};
+    config.script = {suitedSimulatedIdentity(deviceCode)};
     return config;
 }
 
