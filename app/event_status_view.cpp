@@ -103,9 +103,11 @@ void EventStatusView::status(std::string_view text) {
     stream_.write("status", {{"text", text}});
 }
 
+// The windows show the verdict where they show their status (edition B in its status
+// panel), so it is a status text too.
 void EventStatusView::showVerdict(std::string_view text, Colour, bool) {
-    foundIfPending();
     lastWord_ = text;
+    status(text);
 }
 
 void EventStatusView::showNote(std::string_view text, Colour) {
