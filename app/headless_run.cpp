@@ -2,7 +2,9 @@
 
 #include "app/console_status_view.h"
 #include "app/edition_setup.h"
+#include "app/event_status_view.h"
 #include "app/port_failure_hint.h"
+#include "app/presence_watch.h"
 #include "app/saved_port.h"
 #include "app/simulated_port.h"
 #include "app/start_press.h"
@@ -48,7 +50,7 @@ class InterruptAsStop {
 // Status bar panels of each edition's window, so panel writes land where they would.
 int panelCountOf(Edition edition) { return edition == Edition::A ? 4 : 5; }
 
-void setUpEdition(Edition edition, std::string_view editionText, ConsoleStatusView& view) {
+void setUpEdition(Edition edition, std::string_view editionText, StatusBarControl& view) {
     const auto saved = readSavedPort(edition);
     switch (edition) {
     case Edition::A: setUpEditionA(saved, view); break;
@@ -61,16 +63,22 @@ void setUpEdition(Edition edition, std::string_view editionText, ConsoleStatusVi
 
 int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     const Edition edition = decideEdition(editionText);
-    ConsoleStatusView view(stdout, platform::standardOutputIsLiveTerminal(), panelCountOf(edition));
-    registerStatusView(editionWindowOf(edition), view);
-    setUpEdition(edition, editionText, view);
+    const bool liveLine = platform::standardOutputIsLiveTerminal() && !options.events;
+    ConsoleStatusView console(stdout, liveLine, panelCountOf(edition));
+    EventStream stream(stdout);
+    EventStatusView events(stream);
+    StatusView& window = options.events ? static_cast<StatusView&>(events) : console;
+    ProgressControl& progress = options.events ? static_cast<ProgressControl&>(events) : console;
+    StatusBarControl& statusBar = options.events ? static_cast<StatusBarControl&>(events) : console;
+    registerStatusView(editionWindowOf(edition), window);
+    setUpEdition(edition, editionText, statusBar);
 
     std::optional<SimulatedPort> simulated;
     if (options.simulate) {
         simulated.emplace();
         if (!simulated->start(options.simulatorArguments)) {
             std::fprintf(stderr, "kestrovan: %s\n", simulated->error().c_str());
-            unregisterStatusView(view);
+            unregisterStatusView(window);
             return simulated->usageError() ? exitUsage : exitFailure;
         }
     }
@@ -79,12 +87,28 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         engine.openPortIndex = static_cast<std::int16_t>(engine.portIndex - 1);
     }
 
+    if (options.events) {
+        const bool noPort = engine.portIndex < 0;
+        events.announceStart(noPort ? "-----" : "COM" + std::to_string(engine.portIndex + 1), editionText);
+    }
     bool succeeded = false;
+    int watchStatus = exitSuccess;
     {
         InterruptAsStop interrupts;
-        succeeded = pressStart(edition, view, view).succeeded;
+        if (options.untilGone)
+            watchStatus = watchUntilGone(stream);
+        else
+            succeeded = pressStart(edition, progress, statusBar).succeeded;
     }
-    view.endWithFinalText();
+    if (options.untilGone) {
+        portClose(engine.portIndex);
+        unregisterStatusView(window);
+        return watchStatus;
+    }
+    if (options.events)
+        events.announceVerdict(succeeded, succeeded ? exitSuccess : exitFailure);
+    else
+        console.endWithFinalText();
     if (lastRunOutcome() == RunOutcome::invalidPort && engine.portIndex >= 0 &&
         engine.portIndex < static_cast<int>(portSlotCount)) {
         const std::string hint = portFailureHint(engine.portIndex + 1, portTable[engine.portIndex].lastOsError);
@@ -93,7 +117,7 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     }
 
     portClose(engine.portIndex);
-    unregisterStatusView(view);
+    unregisterStatusView(window);
     return succeeded ? exitSuccess : exitFailure;
 }
 

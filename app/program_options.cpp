@@ -13,6 +13,48 @@ ParsedOptions refuse(std::string why) { return {std::nullopt, std::move(why)}; }
 
 bool isOurOption(const std::string& argument) { return argument.starts_with("--"); }
 
+bool isCount(const std::string& text) {
+    return !text.empty() && text.size() <= 3 &&
+           text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+constexpr int highestSimulateCount = 32;
+
+// The station's own options, checked once the whole command line is read.
+std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationAsked) {
+    if (!stationAsked) {
+        if (options.once || options.logFile || options.simulateCount > 0)
+            return "--once, --log and --simulate N need --station";
+        if (options.events && options.mode != ProgramMode::headless)
+            return "--events needs --headless";
+        if (options.untilGone && !options.events)
+            return "--until-gone needs --events";
+        return std::nullopt;
+    }
+    if (options.mode != ProgramMode::windowed && options.mode != ProgramMode::headless)
+        return "--station cannot be combined with other modes";
+    if (options.events || options.untilGone)
+        return "--events and --until-gone are for one port, not for --station";
+    if (!options.simulatorArguments.empty())
+        return "--sim- options cannot be used with --station";
+    if (options.simulate && options.simulateCount == 0)
+        return "--simulate needs a count with --station, e.g. --simulate 4";
+    if (options.simulateCount > highestSimulateCount)
+        return "--simulate takes 1 to " + std::to_string(highestSimulateCount) + " devices";
+    if (options.simulateCount > 0 && !options.stationPorts.empty())
+        return "--simulate and --port cannot be used together";
+    for (std::size_t i = 0; i < options.stationPorts.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (options.stationPorts[i] == options.stationPorts[j])
+                return "port COM" + std::to_string(options.stationPorts[i]) + " is named twice";
+        }
+    }
+    options.stationHeadless = options.mode == ProgramMode::headless;
+    options.mode = ProgramMode::station;
+    options.comNumber.reset();
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int> parseComName(const std::string& text) {
@@ -36,6 +78,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     // The windowed program keeps its own arguments ("\\P"); other modes take none.
     std::vector<std::string> looseArguments;
     bool modeGiven = false;
+    bool stationAsked = false;
     auto setMode = [&](ProgramMode mode) {
         if (modeGiven && options.mode != mode)
             return false;
@@ -70,8 +113,28 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.comNumber = parseComName(value);
             if (!options.comNumber)
                 return refuse("bad port name '" + value + "': use COM1 to COM257");
+            options.stationPorts.push_back(*options.comNumber);
         } else if (argument == "--simulate") {
             options.simulate = true;
+            if (i + 1 < arguments.size() && isCount(arguments[i + 1])) {
+                options.simulateCount = std::stoi(arguments[++i]);
+                if (options.simulateCount == 0)
+                    return refuse("--simulate needs at least one device");
+            }
+        } else if (argument == "--station") {
+            stationAsked = true;
+        } else if (argument == "--once") {
+            options.once = true;
+        } else if (argument == "--log" || argument.starts_with("--log=")) {
+            if (argument == "--log" && i + 1 >= arguments.size())
+                return refuse("--log needs a file name");
+            options.logFile = argument == "--log" ? arguments[++i] : argument.substr(6);
+            if (options.logFile->empty())
+                return refuse("--log needs a file name");
+        } else if (argument == "--events") {
+            options.events = true;
+        } else if (argument == "--until-gone") {
+            options.untilGone = true;
         } else if (argument.starts_with(simPrefix) && argument.size() > simPrefix.size()) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
@@ -81,8 +144,12 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
         }
     }
 
+    if (auto why = stationRefusal(options, stationAsked))
+        return refuse(*why);
     if (options.mode != ProgramMode::windowed && !looseArguments.empty())
         return refuse("unexpected argument '" + looseArguments.front() + "'");
+    if (options.mode == ProgramMode::station)
+        return {options, {}};
     const bool headless = options.mode == ProgramMode::headless;
     if (!headless && (options.comNumber || options.simulate || !options.simulatorArguments.empty()))
         return refuse("--port, --simulate and --sim- options need --headless");
@@ -99,9 +166,17 @@ std::span<const OptionHelp> programOptionHelp() {
         {"--headless", "", "update the device without a window: search, then program"},
         {"--port", "COMn",
          "with --headless: the port to use (COM1 to COM257);\ndefault: the port saved by the window"},
-        {"--simulate", "", "with --headless: update a simulated device instead"},
+        {"--simulate", "",
+         "with --headless: update a simulated device instead;\nwith --station, --simulate N: N simulated devices\non their own ports"},
         {"--sim-OPTION[=VALUE]", "",
          "with --simulate: an option of kestrovan-devsim\n(see kestrovan-devsim --help), e.g. --sim-device=0xC7"},
+        {"--events", "",
+         "with --headless: the run as JSON Lines on standard output\n(the README describes every event)"},
+        {"--station", "",
+         "program many devices at once, one worker per port:\nevery --port named, else every port --list-ports shows\n(ports that appear later join); with --headless a\nterminal view instead of the station window"},
+        {"--once", "", "with --station: one device per port, then exit"},
+        {"--log", "FILE",
+         "with --station: append the records to FILE (default\n$XDG_STATE_HOME/kestrovan/station-YYYY-MM-DD.csv)"},
         {"--list-ports", "",
          "list the serial ports of this machine, with the reason\nfor each one this user cannot open, and exit"},
         {"--version", "", "print the updater's title and exit"},
@@ -128,7 +203,7 @@ std::string usageText() {
     }
     text += "\n"
             "Exit status of --headless: 0 programmed successfully, 1 the update failed,\n"
-            "2 bad usage.\n";
+            "2 bad usage. Of --station --once: 0 every port ended in success, 1 otherwise.\n";
     return text;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kv {
 
-enum class ProgramMode { windowed, headless, listPorts, version, help };
+enum class ProgramMode { windowed, headless, station, listPorts, version, help };
 
 struct ProgramOptions {
     ProgramMode mode = ProgramMode::windowed;
@@ -18,6 +18,17 @@ struct ProgramOptions {
     bool simulate = false;
     // --sim-<name>[=value] options, passed on to the simulated device as --<name>[=value].
     std::vector<std::string> simulatorArguments;
+    // --events: the run as JSON Lines on standard output (with --headless).
+    bool events = false;
+    // --until-gone (with --events): poll until the device has left, program nothing.
+    bool untilGone = false;
+    // The station (--station): every --port in order, --once, --log FILE, --simulate N,
+    // and whether --headless asked for the terminal view.
+    std::vector<int> stationPorts;
+    bool once = false;
+    std::optional<std::string> logFile;
+    int simulateCount = 0;
+    bool stationHeadless = false;
 };
 
 struct ParsedOptions {

@@ -1,4 +1,5 @@
 #include "app/simulated_port.h"
+#include "app/suited_identity.h"
 
 #include "engine/engine_state.h"
 #include "payload/image_selection.h"
@@ -15,22 +16,20 @@ namespace {
 constexpr std::uint8_t defaultDeviceCode = 0xFC;
 constexpr std::uint8_t defaultBiosVersion = 9;
 
-// The identity the build's default image for defaultDeviceCode was made for, so the
-// update succeeds unless the user's options say otherwise.
-sim::Identity suitedIdentity() {
+} // namespace
+
+sim::Identity suitedSimulatedIdentity(std::uint8_t deviceCode) {
     sim::Identity identity;
-    identity.deviceCode = defaultDeviceCode;
+    identity.deviceCode = deviceCode;
     identity.biosVersion = defaultBiosVersion;
     MemoryImage image;
-    selectImage(defaultDeviceCode, 0, image);
+    selectImage(deviceCode, 0, image);
     const Identification wanted =
-        readImageIdentification(image, defaultDeviceCode, engine.scrambleEnabled);
+        readImageIdentification(image, deviceCode, engine.scrambleEnabled);
     identity.boardIndex = wanted.boardIndex;
     identity.prepCode = wanted.prepCode;
     return identity;
 }
-
-} // namespace
 
 struct SimulatedPort::Running {
     std::string mapDir;
@@ -49,7 +48,7 @@ SimulatedPort::~SimulatedPort() = default;
 
 bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
     sim::DevsimOptions options;
-    options.config.script = {suitedIdentity()};
+    options.config.script = {suitedSimulatedIdentity(defaultDeviceCode)};
     std::string why;
     auto status = sim::parseDevsimOptions(simulatorArguments, options, why);
     if (status == sim::ParseStatus::Ok && options.ownTerminal) {

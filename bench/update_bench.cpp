@@ -5,6 +5,8 @@
 // With KESTROVAN_BENCH_WINDOWS_PROGRAM naming kestrovan.exe (bench/run --wine), that
 // program runs under Wine (KESTROVAN_WINE, in the prefix WINEPREFIX) instead, the
 // simulator's pseudo-terminal mapped as the prefix's COM port.
+
+#include "bench/devsim_stats.h"
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
 #include "tests/support/child_process.h"
@@ -29,9 +31,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int benchCom = 230;
-constexpr double baudRate = 115200.0;
-constexpr double bitsPerByte = 11.0;
-constexpr double flashWriteMs = 2.0;
 
 struct Sample {
     const char* name;
@@ -42,10 +41,6 @@ struct Sample {
 constexpr Sample samples[] = {
     {"column 6 (dsPIC33FJ64, 34500 bytes)", 0xFC, 9},
     {"column 9 (PIC18F26K80, 14195 bytes)", 0x48, 9},
-};
-
-struct Stats {
-    double hostBytes = 0, deviceBytes = 0, flashWrites = 0;
 };
 
 struct RunFigures {
@@ -101,31 +96,6 @@ std::string hex(unsigned value) {
     return text;
 }
 
-// Reads lines the device server prints until one starts with "stats ".
-Stats readStats(kv::test::ChildProcess& devsim, std::size_t& consumed) {
-    const auto end = Clock::now() + 10s;
-    while (Clock::now() < end) {
-        const std::string out = devsim.standardOutput();
-        const auto at = out.find("stats ", consumed);
-        const auto eol = at == std::string::npos ? std::string::npos : out.find('\n', at);
-        if (eol != std::string::npos) {
-            consumed = eol + 1;
-            std::map<std::string, double> values;
-            std::istringstream fields(out.substr(at + 6, eol - at - 6));
-            std::string field;
-            while (fields >> field) {
-                const auto equals = field.find('=');
-                if (equals != std::string::npos)
-                    values[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
-            }
-            return {values["host_bytes"], values["device_bytes"], values["flash_writes"]};
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    std::fprintf(stderr, "bench: the simulated device printed no statistics\n");
-    std::exit(1);
-}
-
 double cpuMsOfChildren() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -136,7 +106,7 @@ double cpuMsOfChildren() {
 RunFigures runOnce(kv::test::ChildProcess& devsim, std::size_t& consumed,
                    const std::map<std::string, std::string>& environment) {
     devsim.signal(SIGUSR1);
-    readStats(devsim, consumed);
+    kv::bench::readStats(devsim, consumed);
 
     const double cpuBefore = cpuMsOfChildren();
     UpdaterCommand command = updaterCommand();
@@ -171,9 +141,8 @@ RunFigures runOnce(kv::test::ChildProcess& devsim, std::size_t& consumed,
     figures.cpuMs = cpuMsOfChildren() - cpuBefore;
 
     devsim.signal(SIGUSR1);
-    const Stats stats = readStats(devsim, consumed);
-    figures.boundMs = (stats.hostBytes + stats.deviceBytes) * bitsPerByte / baudRate * 1000.0 +
-                      stats.flashWrites * flashWriteMs;
+    const kv::bench::Stats stats = kv::bench::readStats(devsim, consumed);
+    figures.boundMs = kv::bench::wireBoundMs(stats);
     return figures;
 }
 

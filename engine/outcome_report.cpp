@@ -14,6 +14,7 @@ namespace kv {
 namespace {
 
 RunOutcome runOutcome = RunOutcome::none;
+int rejectedFrames = 0;
 
 constexpr std::string_view textNotResponse = " not Response ";
 constexpr std::string_view textUserAbort = " User Abort !! ";
@@ -150,7 +151,12 @@ void showPortPanel(StatusBarControl& bar) {
     bar.setPanelText(engine.panelPort, scratchText("COM%d", engine.portIndex + 1));
 }
 
+int resendCount() { return rejectedFrames; }
+
+void resetResendCount() { rejectedFrames = 0; }
+
 void showResendOnEditionA(int attempt) {
+    ++rejectedFrames;
     StatusView* viewA = statusViewOf(EditionWindow::A);
     if (!viewA)
         return;

@@ -64,6 +64,9 @@ void showPortPanel(StatusBarControl& bar);
 // The writes that always go to the edition A window (nothing when it does not exist):
 // "Resend %d" into its status panel, repainted at once; hiding its verdict label.
 void showResendOnEditionA(int attempt);
+// Frames the device rejected with 'N' since the last reset, whatever the edition.
+int resendCount();
+void resetResendCount();
 void hideEditionAVerdict();
 
 } // namespace kv

@@ -1,15 +1,22 @@
 #include "ui/windowed_start.h"
 
+#include "app/command_line.h"
 #include "app/edition.h"
+#include "app/program_options.h"
 #include "platform/display.h"
 #include "platform/instance.h"
 #include "ui/application.h"
+#include "ui/station_window.h"
 
 #include <cstdio>
 
 namespace kv {
 
 int startWindowedProgram(int& argc, char** argv) {
+    // The station takes the single-instance lock itself, once its checks are made.
+    const auto parsed = parseProgramOptions(commandLineArguments());
+    if (parsed.options && parsed.options->mode == ProgramMode::station)
+        return ui::runStationWindow(argc, argv, *parsed.options);
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
     const auto display = platform::displayKind();
     if (guard.state() == platform::InstanceState::alreadyRunning)

@@ -42,7 +42,7 @@ class TtyTree {
     const std::string& classDir() const { return classDir_; }
 
     void addUsb(const std::string& tty, const std::string& usbDevice, const std::string& product,
-                const std::string& manufacturer) {
+                const std::string& manufacturer, const std::string& serial = {}) {
         const fs::path usb = fs::path(root_.path()) / "devices" / "usb1" / usbDevice;
         const fs::path port = usb / (usbDevice + ":1.0") / tty;
         fs::create_directories(port / "driver");
@@ -51,6 +51,8 @@ class TtyTree {
             write(usb / "product", product);
         if (!manufacturer.empty())
             write(usb / "manufacturer", manufacturer);
+        if (!serial.empty())
+            write(usb / "serial", serial);
         addTty(tty, port);
     }
 
@@ -75,6 +77,23 @@ class TtyTree {
     test::TempDir root_;
     std::string classDir_ = root_.path() + "/class/tty";
 };
+
+TEST(PresentDevices, UsbAdapterGivesItsSerialNumberAndBusPath) {
+    TtyTree tree;
+    tree.addUsb("ttyUSB0", "1-1.4", "FT232R USB UART", "FTDI", "A10KZP3X");
+    tree.addUsb("ttyACM0", "2-1", "", "");
+    tree.addUart("ttyS0", "4");
+    const auto adapter = platform::usbAdapterIn(tree.classDir(), "ttyUSB0");
+    EXPECT_EQ(adapter.serialNumber, "A10KZP3X");
+    EXPECT_EQ(adapter.location, "1-1.4");
+    EXPECT_EQ(platform::usbAdapterIn(tree.classDir(), "ttyACM0").location, "2-1");
+    EXPECT_EQ(platform::usbAdapterIn(tree.classDir(), "ttyACM0").serialNumber, "");
+    EXPECT_EQ(platform::usbAdapterIn(tree.classDir(), "ttyS0").location, "");
+    EXPECT_EQ(platform::usbAdapterIn(tree.classDir(), "ttyUSB9").location, "");
+
+    test::PtyPort pty(8);
+    EXPECT_EQ(platform::usbAdapterOf(8).location, "") << "a pseudo-terminal is no USB adapter";
+}
 
 TEST(PresentDevices, AdaptersAndRealUartsAreNamedByTheDefaultRule) {
     test::TempDir emptyMap;

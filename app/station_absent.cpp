@@ -1,0 +1,15 @@
+// --station in a build without the station (Windows): workers are started and watched
+// through POSIX process calls, so this build refuses the request as bad usage.
+#include "app/headless_run.h"
+#include "app/station_run.h"
+
+#include <cstdio>
+
+namespace kv {
+
+int runStationInTerminal(const ProgramOptions&) {
+    std::fprintf(stderr, "kestrovan: --station is not available in this build\n");
+    return exitUsage;
+}
+
+} // namespace kv

@@ -1,0 +1,122 @@
+#include "app/station_run.h"
+
+#include "app/headless_run.h"
+#include "app/station_terminal_view.h"
+#include "platform/port_map.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+volatile std::sig_atomic_t interruptSeen = 0;
+struct sigaction previousInt {};
+struct sigaction previousTerm {};
+
+void onInterrupt(int) {
+    interruptSeen = 1;
+}
+
+bool isCharacterDevice(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::string& why) {
+    std::fprintf(stderr, "kestrovan: %s\n", why.c_str());
+    exitCode = code;
+    return nullptr;
+}
+
+} // namespace
+
+StationInterrupts::StationInterrupts() {
+    interruptSeen = 0;
+    struct sigaction action {};
+    action.sa_handler = &onInterrupt;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: the supervisor's poll returns at once.
+    sigaction(SIGINT, &action, &previousInt);
+    sigaction(SIGTERM, &action, &previousTerm);
+}
+
+StationInterrupts::~StationInterrupts() {
+    sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGTERM, &previousTerm, nullptr);
+}
+
+bool StationInterrupts::takeRequest() {
+    if (!interruptSeen)
+        return false;
+    interruptSeen = 0;
+    return true;
+}
+
+std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode) {
+    auto station = std::make_unique<PreparedStation>();
+    station->guard = std::make_unique<platform::InstanceGuard>("KESTROVAN.MUTEX");
+    if (station->guard->state() == platform::InstanceState::alreadyRunning)
+        return refuse(exitCode, exitFailure,
+                      "Already in progress: another station or window runs on this machine");
+
+    station->setup.program = ownExecutablePath();
+    station->setup.once = options.once;
+    if (options.simulateCount > 0) {
+        station->simulation = std::make_unique<StationSimulation>();
+        if (!station->simulation->start(options.simulateCount))
+            return refuse(exitCode, exitFailure, station->simulation->error());
+        station->setup.namedPorts = station->simulation->comNumbers();
+    } else {
+        station->setup.namedPorts = options.stationPorts;
+    }
+
+    if (!station->setup.namedPorts.empty()) {
+        bool anyPresent = false;
+        for (const int comNumber : station->setup.namedPorts) {
+            const auto path = platform::resolveComName(comNumber);
+            if (!path)
+                return refuse(exitCode, exitUsage,
+                              "unknown port COM" + std::to_string(comNumber) +
+                                  ": no port-map link and no device of that name");
+            anyPresent = anyPresent || isCharacterDevice(*path);
+        }
+        if (options.once && !anyPresent)
+            return refuse(exitCode, exitFailure, "none of the named ports exists");
+        station->setup.initialPorts = station->setup.namedPorts;
+    } else {
+        station->setup.initialPorts = listedComNumbers();
+        if (options.once && station->setup.initialPorts.empty())
+            return refuse(exitCode, exitFailure,
+                          "no serial port to program on ('kestrovan --list-ports' lists none)");
+    }
+
+    station->log = std::make_unique<StationLog>(options.logFile.value_or(std::string()));
+    if (!station->log->check(std::time(nullptr)))
+        return refuse(exitCode, exitFailure, station->log->error());
+    exitCode = exitSuccess;
+    return station;
+}
+
+int runStationInTerminal(const ProgramOptions& options) {
+    int exitCode = exitSuccess;
+    const auto station = prepareStation(options, exitCode);
+    if (!station)
+        return exitCode;
+    StationTerminalView view(stdout, isatty(STDOUT_FILENO) == 1);
+    StationInterrupts interrupts;
+    StationSupervisor supervisor(station->setup, *station->log, view);
+    constexpr int stepMs = 100;
+    while (supervisor.step(stepMs)) {
+        if (StationInterrupts::takeRequest())
+            supervisor.requestStop();
+        view.refresh();
+    }
+    view.refresh(true);
+    return supervisor.exitStatus();
+}
+
+} // namespace kv

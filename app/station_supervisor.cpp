@@ -1,0 +1,356 @@
+#include "app/station_supervisor.h"
+
+#include "app/program_options.h"
+#include "platform/usb_adapter.h"
+#include "serial/port_list.h"
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <poll.h>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto discoveryPeriod = 1s;
+// A port that cannot be opened (unplugged, held by another program) is tried again
+// after this pause rather than in a tight loop.
+constexpr auto unusablePortPause = 1s;
+constexpr std::string_view textInvalidPort = "Invalid Port Com";
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::optional<int> optionalInt(const nlohmann::json& object, const char* key) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<int>();
+}
+
+std::string text(const nlohmann::json& object, const char* key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool flag(const nlohmann::json& object, const char* key) {
+    if (!object.is_object())
+        return false;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+} // namespace
+
+std::vector<int> listedComNumbers() {
+    std::vector<int> ports;
+    PortList list = openPortList();
+    std::string name;
+    while (nextPort(list.get(), &name) == 1) {
+        if (const auto number = parseComName(name))
+            ports.push_back(*number);
+    }
+    closePortList(std::move(list));
+    return ports;
+}
+
+std::string_view portStateText(PortState state) {
+    switch (state) {
+    case PortState::waiting:
+        return "waiting";
+    case PortState::programming:
+        return "programming";
+    case PortState::verdict:
+        return "verdict";
+    case PortState::stopped:
+        return "stopped";
+    }
+    return "";
+}
+
+struct StationSupervisor::Port {
+    PortRow row;
+    StationWorker worker;
+    nlohmann::json found;
+    nlohmann::json verdict;
+    bool gone = false;
+    bool recorded = false;
+    bool leaving = false;
+    bool done = false;
+    std::optional<StationWorker::Kind> nextWorker;
+    Clock::time_point startAt = Clock::now();
+};
+
+StationSupervisor::StationSupervisor(StationSetup setup, StationLog& log, StationView& view)
+    : setup_(std::move(setup)), log_(log), view_(view) {
+    view_.showLogPath(log_.pathFor(std::time(nullptr)));
+    for (const int comNumber : setup_.initialPorts)
+        addPort(comNumber);
+    nextDiscovery_ = Clock::now() + discoveryPeriod;
+    showTotals();
+}
+
+StationSupervisor::~StationSupervisor() = default;
+
+void StationSupervisor::addPort(int comNumber) {
+    auto port = std::make_unique<Port>();
+    port->row.comNumber = comNumber;
+    port->nextWorker = StationWorker::Kind::update;
+    view_.showRow(port->row);
+    ports_.push_back(std::move(port));
+}
+
+void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
+    port.found = nullptr;
+    port.verdict = nullptr;
+    port.gone = false;
+    port.recorded = false;
+    port.nextWorker.reset();
+    if (kind == StationWorker::Kind::update) {
+        port.row.state = PortState::waiting;
+        port.row.device.clear();
+        port.row.done = 0;
+        port.row.total = 0;
+    }
+    std::string error;
+    if (!port.worker.start(setup_.program, port.row.comNumber, kind, error)) {
+        view_.showMessage("COM" + std::to_string(port.row.comNumber) +
+                          ": cannot start a worker: " + error);
+        port.nextWorker = kind;
+        port.startAt = Clock::now() + unusablePortPause;
+    }
+    view_.showRow(port.row);
+}
+
+void StationSupervisor::handleLine(Port& port, const std::string& line) {
+    const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+    if (!event.is_object())
+        return;
+    const std::string name = text(event, "event");
+    if (name == "found") {
+        port.found = event;
+        port.row.state = PortState::programming;
+        port.row.device = text(event, "name");
+        port.row.status.clear();
+    } else if (name == "status") {
+        port.row.status = trimmed(text(event, "text"));
+    } else if (name == "progress") {
+        if (port.row.state != PortState::programming)
+            return;
+        port.row.done = optionalInt(event, "done").value_or(0);
+        port.row.total = optionalInt(event, "total").value_or(0);
+    } else if (name == "verdict") {
+        handleVerdict(port, event);
+    } else if (name == "gone") {
+        port.gone = true;
+        return;
+    } else {
+        return;
+    }
+    view_.showRow(port.row);
+}
+
+void StationSupervisor::handleVerdict(Port& port, const nlohmann::json& verdict) {
+    port.verdict = verdict;
+    // A search that ended without a device is no result, unless the station stopped it.
+    if (port.found.is_null() && !stopping_)
+        return;
+    record(port, text(verdict, "text"), flag(verdict, "success"), verdict);
+}
+
+bool StationSupervisor::record(Port& port, const std::string& verdictText, bool success,
+                               const nlohmann::json& verdict) {
+    port.recorded = true;
+    StationRecord entry;
+    entry.time = std::time(nullptr);
+    entry.comNumber = port.row.comNumber;
+    const platform::UsbAdapter adapter = platform::usbAdapterOf(port.row.comNumber);
+    entry.usbSerial = adapter.serialNumber;
+    entry.usbLocation = adapter.location;
+    entry.device = text(port.found, "name");
+    entry.code = optionalInt(port.found, "code");
+    entry.bios = optionalInt(port.found, "bios");
+    entry.board = optionalInt(port.found, "board");
+    entry.prep = optionalInt(port.found, "prep");
+    const nlohmann::json image =
+        verdict.is_object() && verdict.contains("image") ? verdict["image"] : nlohmann::json();
+    entry.imageColumn = optionalInt(image, "column");
+    entry.imageRow = optionalInt(image, "row");
+    entry.imageBytes = optionalInt(image, "bytes");
+    entry.imageSha256 = text(image, "sha256");
+    entry.verdict = verdictText;
+    entry.success = success;
+    entry.durationMs = optionalInt(verdict, "duration_ms").value_or(0);
+    entry.resends = optionalInt(verdict, "resends").value_or(0);
+
+    port.row.state = PortState::verdict;
+    if (!log_.append(entry)) {
+        // Nothing is shown that is not in the log; no new run starts.
+        logBroken_ = true;
+        anyFailure_ = true;
+        port.row.hasVerdict = false;
+        port.row.status = "not recorded: the log cannot be written";
+        view_.showMessage(log_.error() + "; no new run starts");
+        view_.showRow(port.row);
+        return false;
+    }
+    port.row.verdict = trimmed(verdictText);
+    port.row.success = success;
+    port.row.hasVerdict = true;
+    port.row.done = 0;
+    if (!success)
+        anyFailure_ = true;
+    if (success)
+        ++totals_.programmed;
+    else if (!port.found.is_null())
+        ++totals_.failed;
+    showTotals();
+    view_.showRow(port.row);
+    return true;
+}
+
+void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
+    const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch;
+    if (!wasWatch && port.verdict.is_null()) {
+        record(port, end.describe(), false, nullptr);
+        port.done = setup_.once;
+        port.nextWorker = StationWorker::Kind::update;
+        port.startAt = Clock::now();
+        return;
+    }
+    if (wasWatch) {
+        port.nextWorker = port.gone ? StationWorker::Kind::update : StationWorker::Kind::watch;
+        port.startAt = Clock::now() + (port.gone ? 0s : unusablePortPause);
+        return;
+    }
+    if (port.recorded) {
+        port.done = setup_.once;
+        port.nextWorker = StationWorker::Kind::watch;
+        port.startAt = Clock::now();
+        return;
+    }
+    // No result: search again quietly.
+    port.nextWorker = StationWorker::Kind::update;
+    const bool unusable = trimmed(text(port.verdict, "text")) == textInvalidPort;
+    port.startAt = Clock::now() + (unusable ? unusablePortPause : 0s);
+    port.row.state = PortState::waiting;
+}
+
+void StationSupervisor::discoverPorts() {
+    if (!setup_.namedPorts.empty() || setup_.once || Clock::now() < nextDiscovery_)
+        return;
+    nextDiscovery_ = Clock::now() + discoveryPeriod;
+    const std::vector<int> present = listedComNumbers();
+    for (auto& port : ports_) {
+        const bool listed =
+            std::find(present.begin(), present.end(), port->row.comNumber) != present.end();
+        if (listed || port->leaving)
+            continue;
+        port->leaving = true;
+        // A run in progress ends by itself (the port is gone); a search or a watch is
+        // stopped.
+        if (port->worker.running() && port->row.state != PortState::programming)
+            port->worker.signal(SIGTERM);
+    }
+    if (!mayStartRuns())
+        return;
+    for (const int comNumber : present) {
+        const bool known = std::any_of(ports_.begin(), ports_.end(), [&](const auto& port) {
+            return port->row.comNumber == comNumber;
+        });
+        if (!known)
+            addPort(comNumber);
+    }
+}
+
+void StationSupervisor::startDueWorkers() {
+    const auto now = Clock::now();
+    for (auto it = ports_.begin(); it != ports_.end();) {
+        Port& port = **it;
+        if (port.worker.running()) {
+            ++it;
+            continue;
+        }
+        if (port.leaving) {
+            view_.removeRow(port.row.comNumber);
+            it = ports_.erase(it);
+            continue;
+        }
+        if (port.done || !mayStartRuns()) {
+            if (port.row.state != PortState::verdict || stopping_) {
+                port.row.state = PortState::stopped;
+                view_.showRow(port.row);
+            }
+            port.nextWorker.reset();
+        } else if (port.nextWorker && now >= port.startAt) {
+            startWorker(port, *port.nextWorker);
+        }
+        ++it;
+    }
+}
+
+bool StationSupervisor::step(int timeoutMs) {
+    std::vector<pollfd> fds;
+    std::vector<Port*> owners;
+    for (auto& port : ports_) {
+        if (port->worker.outputFd() >= 0) {
+            fds.push_back({port->worker.outputFd(), POLLIN, 0});
+            owners.push_back(port.get());
+        }
+    }
+    poll(fds.data(), fds.size(), timeoutMs);
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents == 0)
+            continue;
+        Port& port = *owners[i];
+        for (const auto& line : port.worker.readLines())
+            handleLine(port, line);
+        if (const auto end = port.worker.reap())
+            handleEnd(port, *end);
+    }
+    discoverPorts();
+    startDueWorkers();
+    if (anyWorkerRunning())
+        return true;
+    if (stopping_ || logBroken_)
+        return false;
+    if (setup_.once)
+        return std::any_of(ports_.begin(), ports_.end(),
+                           [](const auto& port) { return !port->done; });
+    return true;
+}
+
+void StationSupervisor::requestStop() {
+    if (stopping_)
+        return;
+    stopping_ = true;
+    for (auto& port : ports_)
+        port->worker.signal(SIGINT);
+}
+
+bool StationSupervisor::anyWorkerRunning() const {
+    return std::any_of(ports_.begin(), ports_.end(),
+                       [](const auto& port) { return port->worker.running(); });
+}
+
+void StationSupervisor::showTotals() {
+    const double hours = std::chrono::duration<double>(Clock::now() - started_).count() / 3600.0;
+    totals_.devicesPerHour = hours > 0 ? totals_.programmed / hours : 0;
+    view_.showTotals(totals_);
+}
+
+int StationSupervisor::exitStatus() const {
+    return anyFailure_ || stopping_ ? 1 : 0;
+}
+
+} // namespace kv

@@ -1,0 +1,121 @@
+// The station without named ports, run in this process so the port listing can be a
+// double; the workers are real kestrovan processes on simulated devices.
+#include "app/station_supervisor.h"
+#include "platform/devices.h"
+#include "tests/station/station_fixture.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingStationView : public StationView {
+  public:
+    void showRow(const PortRow& row) override { rows[row.comNumber] = row; }
+    void removeRow(int comNumber) override {
+        rows.erase(comNumber);
+        removed.push_back(comNumber);
+    }
+    void showTotals(const StationTotals& shown) override { totals = shown; }
+    void showLogPath(const std::string&) override {}
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+
+    std::map<int, PortRow> rows;
+    std::vector<int> removed;
+    std::vector<std::string> messages;
+    StationTotals totals;
+};
+
+class StationDiscoveryTest : public test::StationFixture {
+  protected:
+    // Steps the station until condition holds; false at the deadline.
+    bool stepUntil(StationSupervisor& station, const std::function<bool()>& condition,
+                   std::chrono::seconds deadline = 90s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end || !station.step(50))
+                return condition();
+        }
+        return true;
+    }
+
+    static platform::DeviceSet listing(std::initializer_list<int> comNumbers) {
+        platform::DeviceSet set;
+        for (const int number : comNumbers)
+            set.push_back(
+                {"COM" + std::to_string(number), "Simulated (COM" + std::to_string(number) + ")"});
+        return set;
+    }
+};
+
+TEST_F(StationDiscoveryTest, VanishingPortLeavesWithItsVerdictAndAnAppearingOneJoins) {
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    test::ScopedEnv state("XDG_STATE_HOME", logs.path());
+    sim::SimConfig slow = test::suitedDevice();
+    slow.timing.flashWriteDelay = 20ms;
+    auto leaving = startDevice(slow, 51);
+    std::optional<platform::ListedDevices> listed(std::in_place, listing({51}));
+
+    StationLog log(logPath());
+    RecordingStationView view;
+    StationSupervisor station({KESTROVAN_PROGRAM, {}, listedComNumbers(), false}, log, view);
+    ASSERT_EQ(view.rows.size(), 1u);
+    ASSERT_TRUE(stepUntil(station, [&] {
+        return view.rows[51].state == PortState::programming &&
+               leaving->status().framesReceived >= 3;
+    }));
+
+    leaving->stop();
+    auto arriving = startDevice(test::suitedDevice(), 52);
+    listed.reset();
+    listed.emplace(listing({52}));
+
+    ASSERT_TRUE(stepUntil(station, [&] {
+        return !view.removed.empty() && view.rows.count(52) && view.rows[52].hasVerdict;
+    })) << test::fileText(logPath());
+    EXPECT_EQ(view.removed, std::vector<int>{51});
+    EXPECT_TRUE(view.rows[52].success);
+    const auto logged = records();
+    ASSERT_EQ(logged.size(), 2u) << test::fileText(logPath());
+    EXPECT_NE(logged[0].find("\"COM51\""), std::string::npos);
+    EXPECT_NE(logged[0].find("\"false\""), std::string::npos) << "a run cut short is a failure";
+    EXPECT_NE(logged[1].find("\"COM52\""), std::string::npos);
+    EXPECT_EQ(view.totals.programmed, 1);
+    EXPECT_EQ(view.totals.failed, 1);
+
+    station.requestStop();
+    while (station.step(50)) {
+    }
+    EXPECT_EQ(station.exitStatus(), 1);
+}
+
+TEST_F(StationDiscoveryTest, LogThatFailsShowsNoVerdictAndStartsNoNewRun) {
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    auto device = startDevice(test::suitedDevice(), 53);
+    StationLog log(logPath());
+    ASSERT_TRUE(log.check(0));
+    // From now on every write finds a full disk.
+    ASSERT_EQ(std::remove(logPath().c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", logPath().c_str()), 0);
+
+    RecordingStationView view;
+    StationSupervisor station({KESTROVAN_PROGRAM, {53}, {53}, false}, log, view);
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (station.step(50))
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the station ends by itself";
+    EXPECT_FALSE(view.rows[53].hasVerdict);
+    EXPECT_EQ(view.rows[53].status, "not recorded: the log cannot be written");
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_NE(view.messages.front().find("cannot write the log"), std::string::npos)
+        << view.messages.front();
+    EXPECT_EQ(station.exitStatus(), 1);
+    EXPECT_EQ(view.totals.programmed, 0);
+}
+
+} // namespace
+} // namespace kv

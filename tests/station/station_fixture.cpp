@@ -1,0 +1,67 @@
+#include "tests/station/station_fixture.h"
+
+#include "app/suited_identity.h"
+#include "payload/payload_catalogue.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kv::test {
+
+sim::SimConfig suitedDevice(std::uint8_t deviceCode) {
+    buildPayloadCatalogue();
+    sim::SimConfig config;
+    config.script = {suitedSimulatedIdentity(deviceCode)};
+    return config;
+}
+
+std::vector<nlohmann::json> eventsOf(const std::string& text) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        auto event = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_FALSE(event.is_discarded()) << line;
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> StationFixture::environment() const {
+    return {{"KESTROVAN_PORTS_DIR", ports.path()},
+            {"KESTROVAN_SETTINGS_DIR", settings.path()},
+            {"KESTROVAN_RUNTIME_DIR", runtime.path()},
+            {"XDG_STATE_HOME", logs.path()},
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""}};
+}
+
+std::unique_ptr<sim::SimulatedDevice> StationFixture::startDevice(sim::SimConfig config,
+                                                                  int comNumber) {
+    ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    auto device = std::make_unique<sim::SimulatedDevice>(std::move(config));
+    EXPECT_EQ(device->start(comNumber), sim::StartResult::Ok);
+    return device;
+}
+
+ChildProcess StationFixture::kestrovan(const std::vector<std::string>& arguments) const {
+    return ChildProcess(KESTROVAN_PROGRAM, arguments, environment());
+}
+
+std::vector<std::string> StationFixture::records() const {
+    std::vector<std::string> lines;
+    std::istringstream text(fileText(logPath()));
+    std::string line;
+    std::getline(text, line);
+    while (std::getline(text, line))
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace kv::test

@@ -1,0 +1,221 @@
+#include "tests/station/station_fixture.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds deadline = 60s) {
+    const auto end = Clock::now() + deadline;
+    while (Clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+}
+
+std::size_t countOf(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
+}
+
+// The station's worker processes now (children of pid).
+std::vector<int> childrenOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<int> children;
+    for (int child; in >> child;)
+        children.push_back(child);
+    return children;
+}
+
+class StationProcessTest : public test::StationFixture {
+  protected:
+    test::ChildProcess station(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"--station", "--headless", "--log", logPath()});
+        return kestrovan(arguments);
+    }
+};
+
+TEST_F(StationProcessTest, OnceProgramsThreeDevicesAtOnceAndLogsThreeSuccesses) {
+    auto a = startDevice(test::suitedDevice(0xFC), 31);
+    auto b = startDevice(test::suitedDevice(0x48), 32);
+    auto c = startDevice(test::suitedDevice(0xFC), 33);
+    auto run = station({"--once", "--port", "COM31", "--port", "COM32", "--port", "COM33"});
+    EXPECT_EQ(run.wait(120s), 0) << run.standardOutput() << run.standardError();
+    const auto logged = records();
+    ASSERT_EQ(logged.size(), 3u) << test::fileText(logPath());
+    EXPECT_EQ(countOf(logged, "\"Program OK\",\"true\""), 3u);
+    for (const char* port : {"\"COM31\"", "\"COM32\"", "\"COM33\""})
+        EXPECT_EQ(countOf(logged, port), 1u) << port;
+    EXPECT_EQ(countOf(logged, "\"18F26k80\",\"0x48\""), 1u);
+    for (const auto* device : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(device->safetyRecord().empty());
+        EXPECT_GT(device->status().framesReceived, 100u);
+    }
+    const std::string out = run.standardOutput();
+    EXPECT_NE(out.find("COM32 verdict 18F26k80: Program OK (success)"), std::string::npos) << out;
+    EXPECT_NE(out.find("programmed 3, failed 0"), std::string::npos) << out;
+}
+
+TEST_F(StationProcessTest, OnceExitsOneWhenAnyPortFails) {
+    auto good = startDevice(test::suitedDevice(), 34);
+    sim::SimConfig rejecting = test::suitedDevice();
+    rejecting.faults.nak.push_back({sim::FrameKind::Write, 0x80, 5});
+    auto bad = startDevice(rejecting, 35);
+    auto run = station({"--once", "--port", "COM34", "--port", "COM35"});
+    EXPECT_EQ(run.wait(120s), 1) << run.standardOutput();
+    const auto logged = records();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(countOf(logged, "\"COM34\""), 1u);
+    // The failed run's record carries its five rejected sends.
+    EXPECT_EQ(countOf(logged, "\" CHK Error !! \",\"false\","), 1u);
+    for (const auto& record : logged) {
+        if (record.find("CHK Error") != std::string::npos) {
+            EXPECT_TRUE(record.ends_with(",\"5\"")) << record;
+        }
+    }
+}
+
+TEST_F(StationProcessTest, DeviceThatStaysIsProgrammedOnceAndOneThatReturnsAgain) {
+    auto device = startDevice(test::suitedDevice(), 36);
+    auto run = station({"--port", "COM36"});
+    ASSERT_TRUE(eventually([&] { return records().size() == 1; })) << run.standardOutput();
+    const auto frames = device->status().framesReceived;
+    const auto polls = device->status().pollsAnswered;
+    // The watch keeps asking; the device keeps answering, and nothing is written.
+    ASSERT_TRUE(device->waitUntil(
+        [&](const sim::SimStatus& s) { return s.pollsAnswered >= polls + 8; }, 60s));
+    EXPECT_EQ(device->status().framesReceived, frames);
+    EXPECT_EQ(records().size(), 1u);
+
+    device.reset();
+    auto returned = startDevice(test::suitedDevice(), 36);
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; })) << run.standardOutput();
+    EXPECT_EQ(countOf(records(), "\"Program OK\",\"true\""), 2u);
+    EXPECT_GT(returned->status().framesReceived, 100u);
+
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(60s), 1);
+    EXPECT_EQ(records().size(), 2u) << "a watch that is stopped is no run";
+}
+
+TEST_F(StationProcessTest, KilledWorkerIsLoggedAsFailureAndItsPortReArmed) {
+    sim::SimConfig slow = test::suitedDevice();
+    slow.timing.flashWriteDelay = 20ms;
+    auto device = startDevice(slow, 37);
+    auto run = station({"--port", "COM37"});
+    ASSERT_TRUE(
+        device->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
+    const auto workers = childrenOf(run.pid());
+    ASSERT_EQ(workers.size(), 1u);
+    ::kill(workers.front(), SIGKILL);
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; }, 120s))
+        << test::fileText(logPath());
+    const auto logged = records();
+    EXPECT_NE(logged[0].find("\"worker ended by signal 9\",\"false\""), std::string::npos)
+        << logged[0];
+    EXPECT_NE(logged[1].find("\"Program OK\",\"true\""), std::string::npos) << logged[1];
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(60s), 1);
+}
+
+TEST_F(StationProcessTest, CtrlCStopsEveryWorkerAndLogsTheirVerdicts) {
+    sim::SimConfig slow = test::suitedDevice();
+    slow.timing.flashWriteDelay = 20ms;
+    auto busy = startDevice(slow, 38);
+    sim::SimConfig deaf = test::suitedDevice();
+    deaf.script.front().pollBytes = {};
+    auto silent = startDevice(deaf, 39);
+    auto run = station({"--port", "COM38", "--port", "COM39"});
+    ASSERT_TRUE(
+        busy->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
+    const auto workers = childrenOf(run.pid());
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(60s), 1) << run.standardOutput();
+    EXPECT_EQ(countOf(records(), "\" User Abort !! \",\"false\""), 2u) << test::fileText(logPath());
+    for (const int worker : workers)
+        EXPECT_NE(::kill(worker, 0), 0) << "worker " << worker << " still runs";
+    const auto frames = busy->status().framesReceived;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(busy->status().framesReceived, frames);
+}
+
+TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPartialLine) {
+    auto fast = startDevice(test::suitedDevice(0x48), 40);
+    auto fast2 = startDevice(test::suitedDevice(0x48), 41);
+    sim::SimConfig slow = test::suitedDevice();
+    slow.timing.flashWriteDelay = 30ms;
+    auto slowDevice = startDevice(slow, 42);
+    auto run = station({"--port", "COM40", "--port", "COM41", "--port", "COM42"});
+    ASSERT_TRUE(
+        slowDevice->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 60s));
+    const auto shownVerdicts = [&] {
+        const std::string out = run.standardOutput();
+        std::size_t count = 0;
+        for (auto at = out.find(" verdict "); at != std::string::npos;
+             at = out.find(" verdict ", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(eventually([&] { return shownVerdicts() >= 2; })) << run.standardOutput();
+    run.signal(SIGKILL);
+    run.wait(30s);
+    const std::string out = run.standardOutput();
+    const std::string log = test::fileText(logPath());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\n');
+    for (const auto& record : records())
+        EXPECT_EQ(std::count(record.begin(), record.end(), ','), 16) << record;
+    std::istringstream lines(out);
+    int shown = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" verdict ") == std::string::npos)
+            continue;
+        ++shown;
+        const std::string port = line.substr(0, line.find(' '));
+        EXPECT_EQ(countOf(records(), "\"" + port + "\""), 1u) << line;
+    }
+    EXPECT_GE(shown, 2);
+}
+
+struct RefusalCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+};
+
+class StationRefusalTest : public StationProcessTest,
+                           public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(StationRefusalTest, RefusesBeforeTouchingAnyDevice) {
+    auto run = kestrovan(GetParam().arguments);
+    EXPECT_EQ(run.wait(30s), GetParam().exitCode);
+    EXPECT_NE(run.standardError().find(GetParam().message), std::string::npos)
+        << run.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, StationRefusalTest,
+    ::testing::Values(
+        RefusalCase{
+            {"--station", "--headless", "--port", "COM5", "--port", "COM5"}, 2, "named twice"},
+        RefusalCase{{"--station", "--headless", "--port", "COM250"}, 2, "unknown port COM250"},
+        RefusalCase{{"--station", "--headless", "--once", "--port", "COM40"},
+                    1,
+                    "none of the named ports exists"},
+        RefusalCase{{"--station", "--headless", "--port", "COM40", "--log", "/proc/kestrovan.csv"},
+                    1,
+                    "cannot write the log /proc/kestrovan.csv"}));
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,176 @@
+#include "app/event_stream.h"
+#include "app/program_options.h"
+#include "app/sha256.h"
+#include "app/station_log.h"
+#include "app/station_terminal_view.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace kv {
+namespace {
+
+struct FieldCase {
+    std::string text;
+    std::string field;
+};
+
+class CsvFieldTest : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(CsvFieldTest, QuotesAndDisarmsFormulas) {
+    EXPECT_EQ(csvField(GetParam().text), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvFieldTest,
+    ::testing::Values(FieldCase{"Program OK", "\"Program OK\""},
+                      FieldCase{" User Abort !! ", "\" User Abort !! \""},
+                      FieldCase{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+                      FieldCase{"+1", "\"'+1\""}, FieldCase{"-1", "\"'-1\""},
+                      FieldCase{"@SUM(A1)", "\"'@SUM(A1)\""}, FieldCase{"\tx", "\"'\tx\""},
+                      FieldCase{"two\nlines\r", "\"two lines \""}, FieldCase{"", "\"\""}));
+
+TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
+    StationRecord record;
+    record.time = 1700000000;
+    record.comNumber = 5;
+    record.device = "33FJ64";
+    record.code = 0xFC;
+    record.bios = 9;
+    record.board = 16;
+    record.prep = 4;
+    record.imageColumn = 6;
+    record.imageRow = 0;
+    record.imageBytes = 34500;
+    record.imageSha256 = std::string(64, 'a');
+    record.verdict = "Program OK";
+    record.success = true;
+    record.durationMs = 3725;
+    record.resends = 2;
+    EXPECT_EQ(stationLogLine(record), "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\","
+                                      "\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
+                                      "\"34500\",\"" +
+                                          std::string(64, 'a') +
+                                          "\",\"Program OK\",\"true\",\"3725\",\"2\"\n");
+    const auto commas = [](const std::string& line) {
+        return std::count(line.begin(), line.end(), ',');
+    };
+    EXPECT_EQ(commas(stationLogHeader()), commas(stationLogLine(record)));
+}
+
+TEST(StationLogTest, AppendsUnderOneHeaderAndRefusesAnUnwritableFile) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/log.csv";
+    StationLog log(path);
+    ASSERT_TRUE(log.check(0));
+    StationRecord record;
+    record.comNumber = 7;
+    ASSERT_TRUE(log.append(record));
+    ASSERT_TRUE(StationLog(path).append(record));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), stationLogHeader() + stationLogLine(record) + stationLogLine(record));
+
+    chmod(dir.path().c_str(), 0500);
+    StationLog refused(dir.path() + "/other.csv");
+    const bool writable = refused.check(0);
+    chmod(dir.path().c_str(), 0700);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(writable);
+        EXPECT_NE(refused.error().find("other.csv"), std::string::npos);
+    }
+}
+
+TEST(StationLogTest, DefaultFileIsOnePerDayUnderTheStateFolder) {
+    test::ScopedEnv state("XDG_STATE_HOME", "/state");
+    EXPECT_EQ(defaultStationLogPath(1700000000), "/state/kestrovan/station-2023-11-14.csv");
+}
+
+TEST(Sha256Test, KnownDigests) {
+    const std::string abc = "abc";
+    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256Hex(nullptr, 0),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(twoBlocks.data()), twoBlocks.size()),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    const std::string million(1000000, 'a');
+    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(million.data()), million.size()),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {
+    const std::string line =
+        eventLine("found", {{"record", std::string("A\n\"\x01\xff\xfe", 6)}}, 42);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const auto parsed = nlohmann::json::parse(line);
+    EXPECT_EQ(parsed["v"], 1);
+    EXPECT_EQ(parsed["t"], 42);
+    EXPECT_EQ(parsed["event"], "found");
+    EXPECT_EQ(parsed["record"].get<std::string>().substr(0, 4), "A\n\"\x01");
+}
+
+struct OptionsCase {
+    std::vector<std::string> arguments;
+    bool accepted;
+};
+
+class StationOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(StationOptionsTest, AcceptsOrRefuses) {
+    const auto parsed = parseProgramOptions(GetParam().arguments);
+    EXPECT_EQ(parsed.options.has_value(), GetParam().accepted) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StationOptionsTest,
+    ::testing::Values(
+        OptionsCase{{"--station"}, true},
+        OptionsCase{{"--station", "--headless", "--once", "--port", "COM1", "--port", "COM2"},
+                    true},
+        OptionsCase{{"--headless", "--station", "--simulate", "4", "--once", "--log", "x.csv"},
+                    true},
+        OptionsCase{{"--station", "--port", "COM1", "--port", "com1"}, false},
+        OptionsCase{{"--station", "--simulate"}, false},
+        OptionsCase{{"--station", "--simulate", "2", "--port", "COM3"}, false},
+        OptionsCase{{"--station", "--events"}, false},
+        OptionsCase{{"--station", "--list-ports"}, false}, OptionsCase{{"--once"}, false},
+        OptionsCase{{"--headless", "--log", "x"}, false}, OptionsCase{{"--events"}, false},
+        OptionsCase{{"--headless", "--events"}, true},
+        OptionsCase{{"--headless", "--until-gone"}, false},
+        OptionsCase{{"--headless", "--simulate", "3"}, false}));
+
+TEST(StationOptionsTest, KeepsEveryPortInOrder) {
+    const auto parsed =
+        parseProgramOptions({"--station", "--port", "COM9", "--port=COM2", "--once"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_EQ(parsed.options->mode, ProgramMode::station);
+    EXPECT_EQ(parsed.options->stationPorts, (std::vector<int>{9, 2}));
+    EXPECT_TRUE(parsed.options->once);
+    EXPECT_FALSE(parsed.options->stationHeadless);
+}
+
+TEST(StationTerminalViewTest, RowShowsBarPercentAndVerdict) {
+    PortRow row;
+    row.comNumber = 201;
+    row.state = PortState::programming;
+    row.device = "33FJ64";
+    row.done = 50;
+    row.total = 100;
+    const std::string text = StationTerminalView::rowText(row);
+    EXPECT_NE(text.find("COM201"), std::string::npos);
+    EXPECT_NE(text.find("[##########..........]  50%"), std::string::npos) << text;
+    row.state = PortState::verdict;
+    row.verdict = "Program OK";
+    row.hasVerdict = true;
+    EXPECT_NE(StationTerminalView::rowText(row).find("Program OK"), std::string::npos);
+}
+
+} // namespace
+} // namespace kv
