@@ -189,6 +189,7 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
 }
 
 struct RefusalCase {
+    const char* name;
     std::vector<std::string> arguments;
     int exitCode;
     const char* message;
@@ -207,15 +208,20 @@ TEST_P(StationRefusalTest, RefusesBeforeTouchingAnyDevice) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, StationRefusalTest,
     ::testing::Values(
-        RefusalCase{
-            {"--station", "--headless", "--port", "COM5", "--port", "COM5"}, 2, "named twice"},
-        RefusalCase{{"--station", "--headless", "--port", "COM250"}, 2, "unknown port COM250"},
-        RefusalCase{{"--station", "--headless", "--once", "--port", "COM40"},
+        RefusalCase{"PortNamedTwice",
+                    {"--station", "--headless", "--port", "COM5", "--port", "COM5"},
+                    2,
+                    "named twice"},
+        RefusalCase{"UnknownPort", {"--station", "--headless", "--port", "COM250"}, 2, "unknown port COM250"},
+        RefusalCase{"OnceWithoutAnExistingPort",
+                    {"--station", "--headless", "--once", "--port", "COM40"},
                     1,
                     "none of the named ports exists"},
-        RefusalCase{{"--station", "--headless", "--port", "COM40", "--log", "/proc/kestrovan.csv"},
+        RefusalCase{"UnwritableLog",
+                    {"--station", "--headless", "--port", "COM40", "--log", "/proc/kestrovan.csv"},
                     1,
-                    "cannot write the log /proc/kestrovan.csv"}));
+                    "cannot write the log /proc/kestrovan.csv"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kv
