@@ -1,19 +1,16 @@
 #include "ui/station_window.h"
 
 #include "app/edition.h"
-#include "app/station_run.h"
 #include "ui/form_fonts.h"
 #include "ui/form_label.h"
 #include "ui/form_window.h"
 #include "ui/state_progress_bar.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kv::ui {
@@ -22,7 +19,6 @@ namespace {
 const QString formFontFamily = QStringLiteral("MS Sans Serif");
 enum Column { columnPort, columnDevice, columnProgress, columnStatus, columnVerdict, columnCount };
 constexpr int rowHeight = 24;
-constexpr int supervisorPeriodMs = 20;
 
 QString stateText(const PortRow& row) {
     QString text = fromLatin1(portStateText(row.state));
@@ -162,32 +158,6 @@ void StationWindow::closeEvent(QCloseEvent* event) {
     // The workers are stopped first; the window goes when the last one has ended.
     event->ignore();
     Button1Click();
-}
-
-int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
-    int exitCode = 0;
-    const auto station = prepareStation(options, exitCode);
-    if (!station)
-        return exitCode;
-    QApplication application(argc, argv);
-    StationWindow window;
-    StationInterrupts interrupts;
-    StationSupervisor supervisor(station->setup, *station->log, window);
-    window.setStopHandler([&supervisor] { supervisor.requestStop(); });
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
-        if (StationInterrupts::takeRequest())
-            window.Button1Click();
-        if (!supervisor.step(0)) {
-            timer.stop();
-            window.allowClose();
-            QApplication::quit();
-        }
-    });
-    timer.start(supervisorPeriodMs);
-    window.show();
-    QApplication::exec();
-    return supervisor.exitStatus();
 }
 
 } // namespace kv::ui

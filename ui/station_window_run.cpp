@@ -1,0 +1,41 @@
+#include "app/station_run.h"
+#include "ui/station_window.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace kv::ui {
+namespace {
+
+// How often the window's event loop lets the supervisor read its workers' events.
+constexpr int supervisorPeriodMs = 20;
+
+} // namespace
+
+int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
+    int exitCode = 0;
+    const auto station = prepareStation(options, exitCode);
+    if (!station)
+        return exitCode;
+    QApplication application(argc, argv);
+    StationWindow window;
+    StationInterrupts interrupts;
+    StationSupervisor supervisor(station->setup, *station->log, window);
+    window.setStopHandler([&supervisor] { supervisor.requestStop(); });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+        if (StationInterrupts::takeRequest())
+            window.Button1Click();
+        if (!supervisor.step(0)) {
+            timer.stop();
+            window.allowClose();
+            QApplication::quit();
+        }
+    });
+    timer.start(supervisorPeriodMs);
+    window.show();
+    QApplication::exec();
+    return supervisor.exitStatus();
+}
+
+} // namespace kv::ui
