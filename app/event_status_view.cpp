@@ -15,8 +15,6 @@ namespace {
 constexpr std::string_view foundPrefix = "Found ";
 constexpr std::string_view unknownDeviceName = "Unknow Device";
 constexpr std::string_view textNotFound = "Device not Found";
-constexpr std::uint8_t firstRecordVersion = 8;
-constexpr std::uint8_t lastRecordVersion = 31;
 constexpr char erasedTextByte = static_cast<char>(0xFF);
 
 std::string deviceName() {
@@ -38,9 +36,7 @@ nlohmann::ordered_json foundFields() {
                                           : nlohmann::ordered_json()},
         {"prep", engine.deviceIdentValid ? nlohmann::ordered_json(engine.devicePrepCode)
                                          : nlohmann::ordered_json()}};
-    const bool sendsRecord =
-        engine.BiosVersion >= firstRecordVersion && engine.BiosVersion <= lastRecordVersion;
-    if (sendsRecord && engine.idRecordComplete) {
+    if (deviceSendsRecord() && engine.idRecordComplete) {
         const char* text = engine.idText.data();
         fields["record"] = text[0] == erasedTextByte ? std::string()
                                                      : std::string(text, strnlen(text, idTextSize));

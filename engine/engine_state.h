@@ -89,4 +89,8 @@ void resetEngineState();
 // stop result (" User Abort !! ").
 void requestStop();
 
+// Whether the identified device's bootloader (versions 8 to 31) sends the identification
+// record after its identification.
+bool deviceSendsRecord();
+
 } // namespace kv

@@ -25,8 +25,6 @@ constexpr std::string_view textImageTooBig = " Hex too Big !! ";
 constexpr std::string_view textWarning = "Warning";
 constexpr std::string_view textNoPort = "-----";
 
-constexpr std::uint8_t firstRecordVersion = 8;
-constexpr std::uint8_t lastRecordVersion = 31;
 constexpr char erasedTextByte = static_cast<char>(0xFF);
 
 template <typename... Args> std::string format(const char* pattern, Args... args) {
@@ -46,8 +44,7 @@ BiosLine buildBiosLine() {
     const int prep = line.identValid ? engine.devicePrepCode : selectedImage.imagePrepCode;
     line.biosText = format("BIOS:%02x - %s - Preparation%02x", engine.BiosVersion,
                            boardNameOf(static_cast<std::uint8_t>(board)), prep);
-    line.showRecordText =
-        engine.BiosVersion >= firstRecordVersion && engine.BiosVersion <= lastRecordVersion;
+    line.showRecordText = deviceSendsRecord();
     if (line.showRecordText)
         line.recordText = identificationText();
     line.boardText =

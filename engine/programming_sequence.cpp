@@ -17,8 +17,6 @@ namespace kv {
 namespace {
 
 constexpr std::uint8_t firstRefusedVersion = 33;
-constexpr std::uint8_t firstRecordVersion = 8;
-constexpr std::uint8_t lastRecordVersion = 31;
 constexpr std::uint8_t firstEnterProgrammingVersion = 5;
 constexpr int recordWaitPasses = 251;
 constexpr int recordWaitStepMs = 5;
@@ -28,10 +26,6 @@ constexpr int lastColumnSettleMs = 2000;
 constexpr std::int32_t settlingColumn = 9;
 constexpr std::uint8_t firstWordFamilyCode = 0xFB;
 constexpr std::uint8_t lastWordFamilyCode = 0xFE;
-
-bool sendsRecord() {
-    return engine.BiosVersion >= firstRecordVersion && engine.BiosVersion <= lastRecordVersion;
-}
 
 // Waits for the identification record. False when the user asked to stop meanwhile:
 // the stop must end the run before anything is written.
@@ -78,7 +72,7 @@ std::int32_t littleEndian16(const std::array<std::uint8_t, 3>& bytes) {
 void takeKeepRange() {
     const bool wordFamily =
         engine.DeviceCode >= firstWordFamilyCode && engine.DeviceCode <= lastWordFamilyCode;
-    if (!wordFamily || !sendsRecord())
+    if (!wordFamily || !deviceSendsRecord())
         return;
     engine.keepStart = littleEndian16(engine.recordKeepStart);
     engine.keepLength = littleEndian16(engine.recordKeepLength);
@@ -135,7 +129,7 @@ std::int8_t PrgMode(ProgressControl& progress, StatusBarControl& statusBar) {
         reportFailure(resultBootloaderTooNew);
         return 0;
     }
-    if (sendsRecord() && !waitForRecord()) {
+    if (deviceSendsRecord() && !waitForRecord()) {
         reportFailure(resultStopped);
         return 0;
     }

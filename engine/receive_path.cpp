@@ -73,8 +73,6 @@ long readPort(PortSlot& slot) {
     return got;
 }
 
-bool recordHonoured() { return engine.BiosVersion >= 8 && engine.BiosVersion <= 31; }
-
 void commitIdentification() {
     engine.DeviceCode = engine.pendingDeviceCode;
     engine.BiosVersion = engine.pendingBiosVersion;
@@ -110,7 +108,7 @@ void takeIdentificationByte(std::uint8_t b) {
 }
 
 void takeReplyByte(std::uint8_t b) {
-    if (b == replyR && recordHonoured()) {
+    if (b == replyR && deviceSendsRecord()) {
         engine.rxRecordIndex = 0;
         engine.rxState = rxLengthNext;
     } else if (b == replyK) {
