@@ -70,7 +70,8 @@ const FormDescription& versionWindowDescription() {
                 {.name = "Button1",
                  .kind = ControlKind::button,
                  .place = {303, 204, 75, 26},
-                 .caption = "&Ok"},
+                 .caption = "&Ok",
+                 .defaultButton = true},
             },
     };
     return form;

@@ -46,6 +46,8 @@ struct ControlDescription {
     bool enabled = true;
     // Labels are opaque (their colour shows) unless transparent.
     bool transparent = false;
+    // Buttons: the window's default button, pressed by Enter.
+    bool defaultButton = false;
     // Progress bars: one continuous bar instead of a row of blocks.
     bool smooth = false;
     std::vector<int> panelWidths{};

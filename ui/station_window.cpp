@@ -1,10 +1,10 @@
 #include "ui/station_window.h"
 
 #include "app/edition.h"
-#include "ui/form_fonts.h"
-#include "ui/form_label.h"
-#include "ui/form_window.h"
-#include "ui/state_progress_bar.h"
+#include "ui/qt/form_fonts.h"
+#include "ui/qt/form_label.h"
+#include "ui/qt/form_window.h"
+#include "ui/qt/state_progress_bar.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

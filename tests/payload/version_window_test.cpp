@@ -10,7 +10,7 @@
 #include "payload/catalogue_slots.h"
 #include "payload/payload_catalogue.h"
 #include "tests/payload/test_images.h"
-#include "ui/version_window.h"
+#include "ui/qt/version_window.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "engine/engine_state.h"
-#include "ui/port_dialog.h"
+#include "ui/qt/port_dialog.h"
 
 #include <gtest/gtest.h>
 

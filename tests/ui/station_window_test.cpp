@@ -1,6 +1,6 @@
 #include "tests/ui/window_fixture.h"
-#include "ui/form_label.h"
-#include "ui/state_progress_bar.h"
+#include "ui/qt/form_label.h"
+#include "ui/qt/state_progress_bar.h"
 #include "ui/station_window.h"
 
 #include <QLabel>

@@ -2,10 +2,10 @@
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/edition_a_window.h"
-#include "ui/edition_b_window.h"
-#include "ui/edition_c_window.h"
-#include "ui/form_colours.h"
+#include "ui/qt/edition_a_window.h"
+#include "ui/qt/edition_b_window.h"
+#include "ui/qt/edition_c_window.h"
+#include "ui/qt/form_colours.h"
 
 #include <QFontMetrics>
 

@@ -4,12 +4,12 @@
 // carries the font that operation gives it. A failure names the face it measured.
 #include "payload/version_list.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/edition_a_window.h"
-#include "ui/edition_b_window.h"
-#include "ui/edition_c_window.h"
-#include "ui/form_fonts.h"
-#include "ui/port_dialog.h"
-#include "ui/version_window.h"
+#include "ui/qt/edition_a_window.h"
+#include "ui/qt/edition_b_window.h"
+#include "ui/qt/edition_c_window.h"
+#include "ui/qt/form_fonts.h"
+#include "ui/qt/port_dialog.h"
+#include "ui/qt/version_window.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 #include "platform/message_box.h"
 #include "ui/exception_display.h"
-#include "ui/form_colours.h"
-#include "ui/form_fonts.h"
-#include "ui/panel_status_bar.h"
-#include "ui/state_progress_bar.h"
+#include "ui/qt/form_colours.h"
+#include "ui/qt/form_fonts.h"
+#include "ui/qt/panel_status_bar.h"
+#include "ui/qt/state_progress_bar.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // Every control of the three edition windows, as their forms define them.
 #include "tests/ui/window_fixture.h"
-#include "ui/edition_a_window.h"
-#include "ui/edition_b_window.h"
-#include "ui/edition_c_window.h"
-#include "ui/panel_status_bar.h"
-#include "ui/state_progress_bar.h"
+#include "ui/qt/edition_a_window.h"
+#include "ui/qt/edition_b_window.h"
+#include "ui/qt/edition_c_window.h"
+#include "ui/qt/panel_status_bar.h"
+#include "ui/qt/state_progress_bar.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 #include "platform/devices.h"
 #include "sim/simulated_device.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/window_set.h"
+#include "ui/qt/window_set.h"
 
 #include <QAction>
 #include <QApplication>

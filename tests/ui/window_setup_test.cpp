@@ -2,11 +2,11 @@
 // outside a run.
 #include "engine/engine_state.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/edition_a_window.h"
-#include "ui/edition_b_window.h"
-#include "ui/edition_c_window.h"
-#include "ui/port_dialog.h"
-#include "ui/version_window.h"
+#include "ui/qt/edition_a_window.h"
+#include "ui/qt/edition_b_window.h"
+#include "ui/qt/edition_c_window.h"
+#include "ui/qt/port_dialog.h"
+#include "ui/qt/version_window.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -4,9 +4,9 @@
 #include "engine/outcome_report.h"
 #include "sim/simulated_device.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/edition_a_window.h"
-#include "ui/edition_b_window.h"
-#include "ui/edition_c_window.h"
+#include "ui/qt/edition_a_window.h"
+#include "ui/qt/edition_b_window.h"
+#include "ui/qt/edition_c_window.h"
 
 #include <QTimer>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "ui/exception_display.h"
-#include "ui/window_set.h"
+#include "ui/qt/window_set.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "ui/form_colours.h"
+#include "ui/qt/form_colours.h"
 
 #include <QGuiApplication>
 #include <QPalette>

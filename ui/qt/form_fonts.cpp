@@ -1,4 +1,4 @@
-#include "ui/form_fonts.h"
+#include "ui/qt/form_fonts.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
@@ -76,6 +76,21 @@ QFont formFont(const QString& family, int height, FontStyle style) {
     const double cellPerPixel = QFontMetricsF(font).height() / referencePixelSize;
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(height / cellPerPixel))));
     return font;
+}
+
+QFont formFont(const forms::Font& font) {
+    return formFont(QString::fromLatin1(font.face.data(), static_cast<qsizetype>(font.face.size())),
+                    font.height, font.style);
+}
+
+QFont fixedPitchFont(const forms::Font& font) {
+    QFont fixed = formFont(font);
+    fixed.setFamilies({fixed.family(), QStringLiteral("Courier New"),
+                       QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+                       QStringLiteral("monospace")});
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    return fixed;
 }
 
 } // namespace kv::ui

@@ -5,16 +5,23 @@
 // the face draws with it, any other draws with the substitute chosen here for its widths,
 // so that every text still fits the place the form gives it. When no substitute is
 // installed either, fontconfig chooses. The requested family name is kept on the font.
+#include "forms/control_surface.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
 
 namespace kv::ui {
 
-enum class FontStyle { regular, bold, italic };
+using FontStyle = forms::FontStyle;
 
 // height < 0: character height -height; height > 0: cell height.
 QFont formFont(const QString& family, int height, FontStyle style = FontStyle::regular);
+QFont formFont(const forms::Font& font);
+
+// A form font whose characters all have one width, for lists whose columns must line
+// up: the form's face where the machine has it, else the first fixed-pitch face it has.
+QFont fixedPitchFont(const forms::Font& font);
 
 // The faces that stand in for a form family, best first; empty for a family without
 // substitutes.

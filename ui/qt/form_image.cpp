@@ -1,4 +1,4 @@
-#include "ui/form_image.h"
+#include "ui/qt/form_image.h"
 
 #include <QPainter>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "ui/form_label.h"
+#include "ui/qt/form_label.h"
 
-#include "ui/form_colours.h"
+#include "ui/qt/form_colours.h"
 
 namespace kv::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/logo_artwork.h"
+#include "ui/qt/logo_artwork.h"
 
 #include "ui/logo_wing.h"
 

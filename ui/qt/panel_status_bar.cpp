@@ -1,4 +1,4 @@
-#include "ui/panel_status_bar.h"
+#include "ui/qt/panel_status_bar.h"
 
 #include <QPainter>
 #include <QStyle>

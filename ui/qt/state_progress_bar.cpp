@@ -1,4 +1,4 @@
-#include "ui/state_progress_bar.h"
+#include "ui/qt/state_progress_bar.h"
 
 #include <QPainter>
 #include <QStyle>
