@@ -2,6 +2,7 @@
 // tests/windows/run): the registry, the named mutex as a second kestrovan.exe meets it,
 // the port names, the UDP listener, and the two programs' headers and resources. Built
 // into the folder of kestrovan.exe and kestrovan.com.
+#include "app/edition.h"
 #include "app/saved_settings.h"
 #include "platform/comm.h"
 #include "platform/instance.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +138,50 @@ TEST(NamedMutex, SecondInstanceIsRefusedWhileTheFirstHoldsIt) {
     const Finished alone = runWindowedKestrovan();
     EXPECT_EQ(alone.exitCode, 1u);
     EXPECT_NE(alone.errors.find("This build has no windows"), std::string::npos) << alone.errors;
+}
+
+// A double click: kestrovan.exe started with no standard handles at all. Its text must
+// appear in a message box, which this test answers; the program then ends with 1.
+TEST(DoubleClick, TheProgramWithoutWindowsSaysSoInAMessageBox) {
+    // Without an X display Wine dismisses a message box at once.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "needs a display (tests/windows/run gives it one)";
+    const std::wstring program = buildFolder() + L"\\kestrovan.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                               DETACHED_PROCESS, nullptr, nullptr, &startup, &process));
+    HWND box = nullptr;
+    for (int tries = 0; tries < 300 && !box; ++tries) {
+        if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+        box = FindWindowA("#32770", buildTitleText().c_str());
+    }
+    EXPECT_NE(box, nullptr) << "no message box appeared";
+    std::string texts;
+    if (box) {
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM into) {
+                char text[256] = {};
+                GetWindowTextA(child, text, sizeof text);
+                reinterpret_cast<std::string*>(into)->append(text).append("\n");
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&texts));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_NE(texts.find("This build has no windows"), std::string::npos) << texts;
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 99);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 1u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }
 
 // A mutex this user may not open is what a normal user meets when the running instance
