@@ -12,7 +12,7 @@
 
 namespace kv {
 
-std::optional<int> runWindowlessMode(int argc, char** argv) {
+std::optional<int> runWindowlessMode(int argc, char** argv, bool stationWindow) {
     setCommandLine(argc, argv);
     const auto parsed = parseProgramOptions(commandLineArguments());
     if (!parsed.options) {
@@ -32,7 +32,7 @@ std::optional<int> runWindowlessMode(int argc, char** argv) {
         return runHeadless(*parsed.options, getEditionText());
     case ProgramMode::station:
         // With a screen the station shows its window, started like the other windows.
-        if (parsed.options->stationHeadless ||
+        if (!stationWindow || parsed.options->stationHeadless ||
             platform::displayKind() != platform::DisplayKind::screen)
             return runStationInTerminal(*parsed.options);
         break;

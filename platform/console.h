@@ -13,7 +13,10 @@ bool standardOutputIsLiveTerminal();
 using StopHandler = void (*)();
 
 // While installed, Ctrl-C and termination requests call handler instead of ending the
-// process; removeStopHandler puts the previous handling back. One at a time.
+// process; removeStopHandler puts the previous handling back. One at a time. On Windows
+// a closing console window, a log-off and a shutdown call it too, and the system's end
+// of the process waits (a few seconds at most) until removeStopHandler says the run has
+// unwound.
 void installStopHandler(StopHandler handler);
 void removeStopHandler();
 

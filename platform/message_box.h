@@ -10,12 +10,15 @@ constexpr unsigned mbOk = 0x0;
 constexpr unsigned mbTopmost = 0x40000;
 constexpr int idOk = 1;
 
-using MessageBoxHook = int (*)(const std::string& text, const std::string& caption,
-                               unsigned flags);
+using MessageBoxHook = int (*)(const std::string& text, const std::string& caption, unsigned flags);
 
 void setMessageBoxHook(MessageBoxHook hook);
 int showMessageBox(const std::string& text, const std::string& caption, unsigned flags);
-int messageBoxToStandardError(const std::string& text, const std::string& caption,
-                              unsigned flags);
+int messageBoxToStandardError(const std::string& text, const std::string& caption, unsigned flags);
+
+// For a program without windows of its own: where nobody sees its standard error (a
+// Windows program started by a double click), the system's own message box shows the
+// texts instead. Elsewhere, and on POSIX, the texts stay on standard error.
+void showMessageBoxesWhereStandardErrorIsUnseen();
 
 } // namespace kv::platform

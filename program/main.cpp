@@ -5,7 +5,8 @@
 #include "ui/windowed_start.h"
 
 int main(int argc, char** argv) {
-    if (const auto exitStatus = kv::runWindowlessMode(argc, argv))
+    if (const auto exitStatus =
+            kv::runWindowlessMode(argc, argv, kv::windowedProgramShowsStation()))
         return *exitStatus;
     return kv::startWindowedProgram(argc, argv);
 }

@@ -1,24 +1,29 @@
 // The windowed start of a build without windows (no Qt): the single-instance guard and
-// its "Already in progress" keep working, the windows themselves are refused.
+// its "Already in progress" keep working, the windows themselves are refused. Both say
+// so in a message box when the program was started where its output is unseen (a double
+// click on the Windows program).
 #include "app/edition.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
 #include "ui/windowed_start.h"
 
-#include <cstdio>
-
 namespace kv {
 
+bool windowedProgramShowsStation() {
+    return false;
+}
+
 int startWindowedProgram(int&, char**) {
+    platform::showMessageBoxesWhereStandardErrorIsUnseen();
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
     if (guard.state() == platform::InstanceState::alreadyRunning) {
         platform::showMessageBox("Already in progress", buildTitleText(),
                                  platform::mbOk | platform::mbTopmost);
         return 0;
     }
-    std::fprintf(
-        stderr,
-        "kestrovan: this build has no windows; use --headless, --list-ports or --version\n");
+    platform::showMessageBox("This build has no windows: run kestrovan --headless, "
+                             "--list-ports or --version in a terminal or command prompt.",
+                             buildTitleText(), platform::mbOk);
     return 1;
 }
 

@@ -8,13 +8,32 @@ namespace {
 
 // Read on the console's own thread.
 std::atomic<StopHandler> currentHandler{nullptr};
+// Set when the handler is removed: the run it stopped has unwound.
+HANDLE handlerRemoved = nullptr;
+// Windows ends the process when the handler of a closing console returns, or after about
+// 5 s: the wait for the run's unwinding stays inside that.
+constexpr DWORD unwindingDeadlineMs = 4000;
 
 BOOL WINAPI onConsoleControl(DWORD event) {
     const StopHandler handler = currentHandler.load();
-    if ((event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) || !handler)
+    if (!handler)
         return FALSE;
-    handler();
-    return TRUE;
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        handler();
+        return TRUE;
+    // The console window closed, the user logs off, the machine shuts down: the run stops
+    // as on Ctrl-C, and the port is let go, before the process is ended.
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        handler();
+        WaitForSingleObject(handlerRemoved, unwindingDeadlineMs);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 } // namespace
@@ -28,6 +47,9 @@ bool standardOutputIsLiveTerminal() {
 }
 
 void installStopHandler(StopHandler handler) {
+    if (!handlerRemoved)
+        handlerRemoved = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ResetEvent(handlerRemoved);
     currentHandler = handler;
     SetConsoleCtrlHandler(&onConsoleControl, TRUE);
 }
@@ -35,6 +57,7 @@ void installStopHandler(StopHandler handler) {
 void removeStopHandler() {
     SetConsoleCtrlHandler(&onConsoleControl, FALSE);
     currentHandler = nullptr;
+    SetEvent(handlerRemoved);
 }
 
 } // namespace kv::platform

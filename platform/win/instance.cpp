@@ -1,22 +1,26 @@
 #include "platform/instance.h"
 
+#include "platform/win/mutex_outcome.h"
 #include "platform/win/wide_text.h"
 
 #include <windows.h>
 
 namespace kv::platform {
 
+InstanceState instanceStateAfterCreateMutex(bool created, std::uint32_t error) {
+    if (!created)
+        return error == ERROR_ACCESS_DENIED ? InstanceState::alreadyRunning
+                                            : InstanceState::unguarded;
+    return error == ERROR_ALREADY_EXISTS ? InstanceState::alreadyRunning : InstanceState::acquired;
+}
+
 InstanceGuard::InstanceGuard(const std::string& name) {
     const HANDLE mutex = CreateMutexW(nullptr, TRUE, wideOf(name).c_str());
-    if (!mutex)
-        return;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    state_ = instanceStateAfterCreateMutex(mutex != nullptr, GetLastError());
+    if (state_ == InstanceState::acquired)
+        held_ = reinterpret_cast<std::intptr_t>(mutex);
+    else if (mutex)
         CloseHandle(mutex);
-        state_ = InstanceState::alreadyRunning;
-        return;
-    }
-    held_ = reinterpret_cast<std::intptr_t>(mutex);
-    state_ = InstanceState::acquired;
 }
 
 InstanceGuard::~InstanceGuard() {

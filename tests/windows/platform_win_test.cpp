@@ -1,18 +1,25 @@
 // The Windows backend of the platform layer on Windows itself (run under Wine by
 // tests/windows/run): the registry, the named mutex as a second kestrovan.exe meets it,
-// and the port names. Built into the folder of kestrovan.exe.
+// the port names, the UDP listener, and the two programs' headers and resources. Built
+// into the folder of kestrovan.exe and kestrovan.com.
+#include "app/edition.h"
 #include "app/saved_settings.h"
 #include "platform/comm.h"
 #include "platform/instance.h"
+#include "platform/udp_listener.h"
+#include "platform/win/mutex_outcome.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <windows.h>
+#include <winsock2.h>
 
 namespace kv {
 namespace {
@@ -76,11 +83,17 @@ struct Finished {
     std::string errors;
 };
 
-Finished runWindowedKestrovan() {
+// The folder of this test, which holds the programs.
+std::wstring buildFolder() {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring folder(self);
     folder.resize(folder.find_last_of(L'\\'));
+    return folder;
+}
+
+Finished runWindowedKestrovan() {
+    const std::wstring folder = buildFolder();
     const std::wstring program = folder + L"\\kestrovan.exe";
     const std::wstring errorFile = folder + L"\\windowed-stderr.txt";
 
@@ -124,8 +137,177 @@ TEST(NamedMutex, SecondInstanceIsRefusedWhileTheFirstHoldsIt) {
     first.release();
     const Finished alone = runWindowedKestrovan();
     EXPECT_EQ(alone.exitCode, 1u);
-    EXPECT_NE(alone.errors.find("this build has no windows"), std::string::npos) << alone.errors;
+    EXPECT_NE(alone.errors.find("This build has no windows"), std::string::npos) << alone.errors;
 }
+
+// A double click: kestrovan.exe started with no standard handles at all. Its text must
+// appear in a message box, which this test answers; the program then ends with 1.
+TEST(DoubleClick, TheProgramWithoutWindowsSaysSoInAMessageBox) {
+    // Without an X display Wine dismisses a message box at once.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "needs a display (tests/windows/run gives it one)";
+    const std::wstring program = buildFolder() + L"\\kestrovan.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                               DETACHED_PROCESS, nullptr, nullptr, &startup, &process));
+    HWND box = nullptr;
+    for (int tries = 0; tries < 300 && !box; ++tries) {
+        if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+        box = FindWindowA("#32770", buildTitleText().c_str());
+    }
+    EXPECT_NE(box, nullptr) << "no message box appeared";
+    std::string texts;
+    if (box) {
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM into) {
+                char text[256] = {};
+                GetWindowTextA(child, text, sizeof text);
+                reinterpret_cast<std::string*>(into)->append(text).append("\n");
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&texts));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_NE(texts.find("This build has no windows"), std::string::npos) << texts;
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 99);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 1u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+// A mutex this user may not open is what a normal user meets when the running instance
+// was started as administrator. Wine grants every open whatever the mutex's access list
+// says, so the outcomes of CreateMutexW are checked one by one.
+struct MutexOutcome {
+    bool created;
+    DWORD error;
+    platform::InstanceState state;
+};
+
+class NamedMutexOutcome : public ::testing::TestWithParam<MutexOutcome> {};
+
+TEST_P(NamedMutexOutcome, SaysWhetherAnotherInstanceRuns) {
+    EXPECT_EQ(platform::instanceStateAfterCreateMutex(GetParam().created, GetParam().error),
+              GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, NamedMutexOutcome,
+    ::testing::Values(
+        MutexOutcome{true, ERROR_SUCCESS, platform::InstanceState::acquired},
+        MutexOutcome{true, ERROR_ALREADY_EXISTS, platform::InstanceState::alreadyRunning},
+        MutexOutcome{false, ERROR_ACCESS_DENIED, platform::InstanceState::alreadyRunning},
+        MutexOutcome{false, ERROR_INVALID_HANDLE, platform::InstanceState::unguarded}));
+
+// Another program's socket bound to port (0: any free one), asking for address sharing.
+struct OtherProgramSocket {
+    explicit OtherProgramSocket(std::uint16_t wanted) {
+        WSADATA version{};
+        WSAStartup(MAKEWORD(2, 2), &version);
+        handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        const BOOL on = TRUE;
+        setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(wanted);
+        int length = sizeof address;
+        if (bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~OtherProgramSocket() {
+        closesocket(handle);
+        WSACleanup();
+    }
+    SOCKET handle = INVALID_SOCKET;
+    std::uint16_t port = 0;
+};
+
+TEST(UdpListener, HoldsItsPortAgainstOthersAndIsRefusedOneTheyHold) {
+    const OtherProgramSocket other(0);
+    ASSERT_NE(other.port, 0);
+    platform::UdpListener refused;
+    EXPECT_FALSE(refused.open(other.port));
+    EXPECT_NE(refused.error().find("Winsock error"), std::string::npos) << refused.error();
+
+    std::uint16_t port = 0;
+    {
+        const OtherProgramSocket probe(0);
+        port = probe.port;
+    }
+    platform::UdpListener listener;
+    ASSERT_TRUE(listener.open(port)) << listener.error();
+    EXPECT_EQ(OtherProgramSocket(port).port, 0) << "another program bound the held port";
+}
+
+// The file's bytes.
+std::string contentsOf(const std::wstring& path) {
+    std::ifstream in{std::filesystem::path(path), std::ios::binary};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+WORD subsystemOf(const std::string& image) {
+    IMAGE_DOS_HEADER dos{};
+    std::memcpy(&dos, image.data(), sizeof dos);
+    IMAGE_NT_HEADERS64 headers{};
+    std::memcpy(&headers, image.data() + dos.e_lfanew, sizeof headers);
+    return headers.OptionalHeader.Subsystem;
+}
+
+struct ProgramFile {
+    const wchar_t* name;
+    WORD subsystem;
+};
+
+class WindowsProgram : public ::testing::TestWithParam<ProgramFile> {};
+
+TEST_P(WindowsProgram, HasItsSubsystemVersionIconAndManifest) {
+    const std::wstring path = buildFolder() + L"\\" + GetParam().name;
+    const std::string image = contentsOf(path);
+    ASSERT_GT(image.size(), 4096u);
+    EXPECT_EQ(subsystemOf(image), GetParam().subsystem);
+
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(version.empty());
+    ASSERT_TRUE(
+        GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+    wchar_t* productVersion = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                               reinterpret_cast<void**>(&productVersion), &length));
+    EXPECT_EQ(std::wstring(productVersion), L"" KESTROVAN_VERSION_WIDE);
+
+    const HMODULE resources = LoadLibraryExW(
+        path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(resources, nullptr);
+    EXPECT_NE(FindResourceW(resources, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr);
+    const HRSRC manifest = FindResourceW(resources, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(
+        static_cast<const char*>(LockResource(LoadResource(resources, manifest))),
+        SizeofResource(resources, manifest));
+    for (const char* needed :
+         {"Microsoft.Windows.Common-Controls", "PerMonitorV2", "true/pm", "asInvoker"})
+        EXPECT_NE(text.find(needed), std::string::npos) << needed;
+    FreeLibrary(resources);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowsProgram,
+    ::testing::Values(ProgramFile{L"kestrovan.exe", IMAGE_SUBSYSTEM_WINDOWS_GUI},
+                      ProgramFile{L"kestrovan.com", IMAGE_SUBSYSTEM_WINDOWS_CUI}));
 
 TEST(CommPorts, MissingPortIsReportedAsMissing) {
     EXPECT_EQ(platform::commOpen(250), platform::invalidCommHandle);

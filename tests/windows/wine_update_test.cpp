@@ -164,6 +164,7 @@ class WineUpdate : public ::testing::Test {
         ASSERT_FALSE(environmentValue("WINEPREFIX").empty());
         ASSERT_FALSE(environmentValue("KESTROVAN_WINE").empty());
         ASSERT_TRUE(fs::exists(environmentValue("KESTROVAN_WINDOWS_PROGRAM")));
+        ASSERT_TRUE(fs::exists(environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM")));
     }
 
     // Starts the simulated device and maps its pseudo-terminal as COM<comNumber> of the
@@ -188,10 +189,13 @@ class WineUpdate : public ::testing::Test {
         return test::ChildProcess(environmentValue("KESTROVAN_WINE"), arguments, environment);
     }
 
+    // kestrovan.com, the console program a command prompt runs; program names the other
+    // variable for kestrovan.exe, the windowed one.
     static test::ChildProcess
     kestrovan(const std::vector<std::string>& arguments,
-              const std::map<std::string, std::string>& environment = {}) {
-        std::vector<std::string> all = {environmentValue("KESTROVAN_WINDOWS_PROGRAM")};
+              const std::map<std::string, std::string>& environment = {},
+              const std::string& program = "KESTROVAN_WINDOWS_CONSOLE_PROGRAM") {
+        std::vector<std::string> all = {environmentValue(program.c_str())};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return wine(all, environment);
     }
@@ -285,16 +289,28 @@ TEST_P(WineCommandLine, AnswersWithoutADevice) {
     EXPECT_NE(run.standardError().find(GetParam().error), std::string::npos) << run.standardError();
 }
 
+// The windowed program refuses the station before any windowed start, as the console one
+// does.
+TEST_F(WineUpdate, TheWindowedProgramRefusesTheStationAsBadUsage) {
+    auto run = kestrovan({"--station", "--port", "COM5"}, {}, "KESTROVAN_WINDOWS_PROGRAM");
+    EXPECT_EQ(run.wait(60s), 2);
+    EXPECT_NE(run.standardError().find("--station is not available in this build"),
+              std::string::npos)
+        << run.standardError();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, WineCommandLine,
-    ::testing::Values(ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
-                      ProgramCase{{}, 1, "", "this build has no windows"},
-                      ProgramCase{
-                          {"--headless", "--simulate"}, 2, "", "--simulate is not available"},
-                      ProgramCase{{"--headless", "--port", "COM199"},
-                                  1,
-                                  "Invalid Port Com",
-                                  "COM199 (\\\\.\\COM199): missing"}));
+    ::testing::Values(
+        ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
+        ProgramCase{{}, 1, "", "This build has no windows"},
+        ProgramCase{
+            {"--station", "--port", "COM5"}, 2, "", "--station is not available in this build"},
+        ProgramCase{{"--headless", "--simulate"}, 2, "", "--simulate is not available"},
+        ProgramCase{{"--headless", "--port", "COM199"},
+                    1,
+                    "Invalid Port Com",
+                    "COM199 (\\\\.\\COM199): missing"}));
 
 } // namespace
 } // namespace kv
