@@ -4,6 +4,7 @@
 #include "platform/child_process.h"
 #include "platform/durable_append.h"
 #include "platform/port_lock.h"
+#include "platform/port_map.h"
 #include "platform/sha256.h"
 #include "platform/temp_dir.h"
 #include "platform/win/command_line.h"
@@ -165,6 +166,11 @@ TEST(Sha256WinTest, KnownDigests) {
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(sha256Hex(nullptr, 0),
               "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST(PortPresenceWinTest, UndefinedComNameIsAbsent) {
+    EXPECT_FALSE(comPortIsPresent(250));
+    EXPECT_FALSE(comPortIsPresent(0));
 }
 
 TEST(UsbInstanceIdTest, SerialAndDeviceNode) {
