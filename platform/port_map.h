@@ -16,7 +16,7 @@ std::optional<std::string> resolveComName(int comNumber);
 
 // Whether COM<comNumber> names a serial device present now, without opening it (opening
 // raises the modem lines, which resets many boards). POSIX: the resolved path is a
-// character device; Windows: the system defines the device name.
+// character device; Windows: the system defines the device name or lists the port.
 bool comPortIsPresent(int comNumber);
 
 // The COM number the default rule gives a device name such as "ttyUSB3", or 0.

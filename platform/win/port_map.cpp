@@ -1,5 +1,7 @@
 #include "platform/port_map.h"
 
+#include "platform/devices.h"
+
 #include <string>
 #include <windows.h>
 
@@ -13,12 +15,20 @@ std::optional<std::string> resolveComName(int comNumber) {
     return "\\\\.\\COM" + std::to_string(comNumber);
 }
 
+// A port the system defines a device name for, or one it lists (Wine defines no device
+// names for the ports it maps, but lists them).
 bool comPortIsPresent(int comNumber) {
     if (comNumber < 1)
         return false;
+    const std::string name = "COM" + std::to_string(comNumber);
     wchar_t target[512] = {};
-    const std::wstring name = L"COM" + std::to_wstring(comNumber);
-    return QueryDosDeviceW(name.c_str(), target, 512) != 0;
+    if (QueryDosDeviceW(std::wstring(name.begin(), name.end()).c_str(), target, 512) != 0)
+        return true;
+    for (const auto& device : presentSerialDevices()) {
+        if (device.portName == name)
+            return true;
+    }
+    return false;
 }
 
 } // namespace kv::platform
