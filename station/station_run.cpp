@@ -1,12 +1,14 @@
 #include "station/station_run.h"
 
 #include "app/headless_run.h"
-#include "station/station_terminal_view.h"
 #include "platform/port_map.h"
+#include "station/station_terminal_view.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,16 @@ void onInterrupt(int) {
 bool isCharacterDevice(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// Simulated devices make no production records: without --log they go to a file of
+// their own in a new private temporary folder, which the run names on screen and keeps.
+std::optional<std::string> simulatedLogPath() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestrovan-simulated-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return std::nullopt;
+    return pattern + "/station.csv";
 }
 
 std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::string& why) {
@@ -65,6 +77,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
 
     station->setup.program = ownExecutablePath();
     station->setup.once = options.once;
+    if (options.onceWaitSeconds)
+        station->setup.onceWait = std::chrono::seconds(*options.onceWaitSeconds);
     if (options.simulateCount > 0) {
         station->simulation = std::make_unique<StationSimulation>();
         if (!station->simulation->start(options.simulateCount))
@@ -94,7 +108,14 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                           "no serial port to program on ('kestrovan --list-ports' lists none)");
     }
 
-    station->log = std::make_unique<StationLog>(options.logFile.value_or(std::string()));
+    std::optional<std::string> logPath = options.logFile;
+    if (!logPath && station->simulation) {
+        logPath = simulatedLogPath();
+        if (!logPath)
+            return refuse(exitCode, exitFailure,
+                          "cannot create a folder for the simulated run's log");
+    }
+    station->log = std::make_unique<StationLog>(logPath.value_or(std::string()));
     if (!station->log->check(std::time(nullptr)))
         return refuse(exitCode, exitFailure, station->log->error());
     exitCode = exitSuccess;
