@@ -1,11 +1,11 @@
 #include "app/event_status_view.h"
 
-#include "app/sha256.h"
 #include "engine/device_table.h"
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "engine/selected_image.h"
 #include "payload/payload_catalogue.h"
+#include "platform/sha256.h"
 
 #include <cstring>
 
@@ -55,12 +55,12 @@ nlohmann::ordered_json imageFields() {
                 payloadCatalogue[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             if (slot.programBytes != selectedImage.imageProgramBytes)
                 continue;
-            return {
-                {"column", column},
-                {"row", row},
-                {"bytes", selectedImage.imageProgramLength},
-                {"sha256", sha256Hex(selectedImage.imageProgramBytes,
-                                     static_cast<std::size_t>(selectedImage.imageProgramLength))}};
+            return {{"column", column},
+                    {"row", row},
+                    {"bytes", selectedImage.imageProgramLength},
+                    {"sha256", platform::sha256Hex(
+                                   selectedImage.imageProgramBytes,
+                                   static_cast<std::size_t>(selectedImage.imageProgramLength))}};
         }
     }
     return nullptr;

@@ -1,6 +1,5 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
-#include "app/sha256.h"
 #include "station/station_log.h"
 #include "station/station_terminal_view.h"
 #include "tests/support/temp_dir.h"
@@ -89,20 +88,6 @@ TEST(StationLogTest, AppendsUnderOneHeaderAndRefusesAnUnwritableFile) {
 TEST(StationLogTest, DefaultFileIsOnePerDayUnderTheStateFolder) {
     test::ScopedEnv state("XDG_STATE_HOME", "/state");
     EXPECT_EQ(defaultStationLogPath(1700000000), "/state/kestrovan/station-2023-11-14.csv");
-}
-
-TEST(Sha256Test, KnownDigests) {
-    const std::string abc = "abc";
-    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(sha256Hex(nullptr, 0),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(twoBlocks.data()), twoBlocks.size()),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    const std::string million(1000000, 'a');
-    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(million.data()), million.size()),
-              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {
