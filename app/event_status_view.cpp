@@ -76,11 +76,10 @@ void EventStatusView::announceStart(std::string_view port, std::string_view edit
 void EventStatusView::announceVerdict(bool success, int exitStatus) {
     foundIfPending();
     const std::int64_t now = processMilliseconds();
-    nlohmann::ordered_json fields = {{"text", lastWord_},
-                                     {"success", success},
-                                     {"exit", exitStatus},
-                                     {"duration_ms", searchStartMs_ < 0 ? 0 : now - searchStartMs_},
-                                     {"resends", resendCount()}};
+    nlohmann::ordered_json fields = {
+        {"text", lastWord_},        {"success", success},
+        {"exit", exitStatus},       {"duration_ms", searchStartMs_ < 0 ? 0 : now - searchStartMs_},
+        {"resends", resendCount()}, {"outcome", runOutcomeName(lastRunOutcome())}};
     if (found_)
         fields["image"] = imageFields();
     stream_.write("verdict", std::move(fields));
@@ -100,10 +99,12 @@ void EventStatusView::status(std::string_view text) {
 }
 
 // The windows show the verdict where they show their status (edition B in its status
-// panel), so it is a status text too.
+// panel), so it is a status text too; marked, so that a reader that shows a verdict only
+// once it is recorded (the station) can hold it back.
 void EventStatusView::showVerdict(std::string_view text, Colour, bool) {
     lastWord_ = text;
-    status(text);
+    foundIfPending();
+    stream_.write("status", {{"text", text}, {"verdict", true}});
 }
 
 void EventStatusView::showNote(std::string_view text, Colour) {

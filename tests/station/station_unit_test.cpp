@@ -1,7 +1,7 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
-#include "app/station_log.h"
-#include "app/station_terminal_view.h"
+#include "station/station_log.h"
+#include "station/station_terminal_view.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--headless", "--log", "x"}, false}, OptionsCase{{"--events"}, false},
         OptionsCase{{"--headless", "--events"}, true},
         OptionsCase{{"--headless", "--until-gone"}, false},
-        OptionsCase{{"--headless", "--simulate", "3"}, false}));
+        OptionsCase{{"--headless", "--simulate", "3"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait", "30"}, true},
+        OptionsCase{{"--station", "--once-wait", "30"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait", "0"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false}));
 
 TEST(StationOptionsTest, KeepsEveryPortInOrder) {
     const auto parsed =
@@ -155,6 +160,22 @@ TEST(StationTerminalViewTest, RowShowsBarPercentAndVerdict) {
     row.verdict = "Program OK";
     row.hasVerdict = true;
     EXPECT_NE(StationTerminalView::rowText(row).find("Program OK"), std::string::npos);
+}
+
+TEST(StationTerminalViewTest, DeviceTextCannotDriveTheTerminal) {
+    PortRow row;
+    row.comNumber = 5;
+    row.state = PortState::programming;
+    // A clear-screen, a title change (ESC ] ... BEL) and the one-byte CSI U+009B.
+    row.device = "\x1b[2J\x1b]0;owned\x07\xC2\x9B"
+                 "1m";
+    row.status = "caf\xC3\xA9\x7F";
+    const std::string text = StationTerminalView::rowText(row);
+    for (const char control : {'\x1b', '\x07', '\x7f'})
+        EXPECT_EQ(text.find(control), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos) << text;
+    EXPECT_EQ(escapedControls(row.device), "\\x1B[2J\\x1B]0;owned\\x07\\u009B1m");
+    EXPECT_EQ(escapedControls(row.status), "caf\xC3\xA9\\x7F") << "UTF-8 letters stay";
 }
 
 } // namespace

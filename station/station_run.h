@@ -2,36 +2,35 @@
 // kestrovan --station: the checks made before any device is touched, and the station
 // run with the terminal view. The station window (ui/) uses the same preparation.
 #include "app/program_options.h"
-#include "app/station_log.h"
-#include "app/station_simulation.h"
-#include "app/station_supervisor.h"
-#include "platform/instance.h"
+#include "station/station_log.h"
+#include "station/station_simulation.h"
+#include "station/station_supervisor.h"
 
 #include <memory>
 
 namespace kv {
 
 struct PreparedStation {
-    std::unique_ptr<platform::InstanceGuard> guard;
     std::unique_ptr<StationSimulation> simulation;
     std::unique_ptr<StationLog> log;
     StationSetup setup;
 };
 
-// The single-instance lock, the simulated devices, the ports and the log, checked in
-// that order. On a refusal prints the reason on standard error and returns nothing
-// with exitCode 2 (bad usage: an unknown port) or 1 (cannot run: another station, no
-// port, an unwritable log).
+// The simulated devices, the ports (none of the named ones served by another station)
+// and the log, checked in that order. On a refusal prints the reason on standard error
+// and returns nothing with exitCode 2 (bad usage: an unknown port) or 1 (cannot run:
+// another station, no port, an unwritable log).
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode);
 
-// Ctrl-C and SIGTERM become requestStop() of the supervisor while the object lives.
+// Ctrl-C, SIGTERM and a closed terminal (or console) become requestStop() of the
+// supervisor while the object lives.
 class StationInterrupts {
   public:
     StationInterrupts();
     ~StationInterrupts();
     StationInterrupts(const StationInterrupts&) = delete;
     StationInterrupts& operator=(const StationInterrupts&) = delete;
-    // True once after each Ctrl-C or SIGTERM.
+    // True once after each request to stop.
     static bool takeRequest();
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the station shows: one row per port and the totals. The terminal view
-// (app/station_terminal_view.h) and the station window (ui/station_window.h) implement
+// (station/station_terminal_view.h) and the station window (ui/station_window.h) implement
 // it; the supervisor calls it on its own thread.
 #include <cstdint>
 #include <string>
@@ -16,6 +16,8 @@ std::string_view portStateText(PortState state);
 
 struct PortRow {
     int comNumber = 0;
+    // The USB adapter's serial number, read when the run started; empty for none.
+    std::string usbSerial;
     PortState state = PortState::waiting;
     std::string device;
     int done = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The station's record of every verdict: a CSV file with a header row, one line per
-// verdict, appended with a single write and flushed to the disk (fsync) before the
-// verdict is shown. Lines are never rewritten. Every field is quoted, and a field that
-// a spreadsheet would run as a formula (starting with =, +, -, @, tab or carriage
-// return) gets a leading apostrophe.
+// verdict, appended durably (platform/durable_append.h: one write, flushed to the disk,
+// a part written on a failure cut away) before the verdict is shown. Lines are never rewritten.
+// Every field is quoted, and a field that a spreadsheet would run as a formula (starting with =, +,
+// -, @, tab or carriage return) gets a leading apostrophe.
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -51,7 +51,7 @@ class StationLog {
     const std::string& error() const { return error_; }
 
   private:
-    bool write(const std::string& path, const std::string* line);
+    bool write(const std::string& path, std::string_view line);
 
     std::string fixedPath_;
     std::string error_;

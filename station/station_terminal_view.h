@@ -3,13 +3,17 @@
 // device, a progress bar with percent, the verdict or the status) and a totals line,
 // redrawn in place at most ten times a second. Elsewhere (a pipe, a log): one plain
 // line per change of a port's state or verdict, and the totals at the end.
-#include "app/station_view.h"
+#include "station/station_view.h"
 
 #include <chrono>
 #include <cstdio>
 #include <map>
 
 namespace kv {
+
+// text with its control characters shown as escapes (\x1B, \u009B), safe to print on
+// a terminal.
+std::string escapedControls(std::string_view text);
 
 class StationTerminalView : public StationView {
   public:

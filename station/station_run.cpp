@@ -1,29 +1,44 @@
-#include "app/station_run.h"
+#include "station/station_run.h"
 
 #include "app/headless_run.h"
-#include "app/station_terminal_view.h"
+#include "platform/child_process.h"
+#include "platform/console.h"
+#include "platform/port_lock.h"
 #include "platform/port_map.h"
+#include "platform/temp_dir.h"
+#include "station/station_terminal_view.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kv {
 namespace {
 
-volatile std::sig_atomic_t interruptSeen = 0;
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
+// Set from a signal handler or the console's own thread, hence a lock-free atomic.
+std::atomic<bool> interruptSeen{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void onInterrupt(int) {
-    interruptSeen = 1;
+void onInterrupt() {
+    interruptSeen = true;
 }
 
-bool isCharacterDevice(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+// Simulated devices make no production records: without --log they go to a file of
+// their own in a new private temporary folder, which the run names on screen and keeps.
+std::optional<std::string> simulatedLogPath() {
+    const auto folder = platform::makePrivateTempDir("kestrovan-simulated-");
+    if (!folder)
+        return std::nullopt;
+    return *folder + "/station.csv";
+}
+
+// The first named port that another station serves, by any user.
+std::optional<int> portServedElsewhere(const std::vector<int>& comNumbers) {
+    for (const int comNumber : comNumbers) {
+        if (platform::PortLock(comNumber).state() == platform::PortLockState::heldByAnother)
+            return comNumber;
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::string& why) {
@@ -35,36 +50,25 @@ std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::stri
 } // namespace
 
 StationInterrupts::StationInterrupts() {
-    interruptSeen = 0;
-    struct sigaction action {};
-    action.sa_handler = &onInterrupt;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: the supervisor's poll returns at once.
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    interruptSeen = false;
+    platform::installStopHandler(&onInterrupt);
 }
 
 StationInterrupts::~StationInterrupts() {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    platform::removeStopHandler();
 }
 
 bool StationInterrupts::takeRequest() {
-    if (!interruptSeen)
-        return false;
-    interruptSeen = 0;
-    return true;
+    return interruptSeen.exchange(false);
 }
 
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode) {
+    platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
-    station->guard = std::make_unique<platform::InstanceGuard>("KESTROVAN.MUTEX");
-    if (station->guard->state() == platform::InstanceState::alreadyRunning)
-        return refuse(exitCode, exitFailure,
-                      "Already in progress: another station or window runs on this machine");
-
-    station->setup.program = ownExecutablePath();
+    station->setup.program = platform::ownExecutablePath();
     station->setup.once = options.once;
+    if (options.onceWaitSeconds)
+        station->setup.onceWait = std::chrono::seconds(*options.onceWaitSeconds);
     if (options.simulateCount > 0) {
         station->simulation = std::make_unique<StationSimulation>();
         if (!station->simulation->start(options.simulateCount))
@@ -82,10 +86,14 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                 return refuse(exitCode, exitUsage,
                               "unknown port COM" + std::to_string(comNumber) +
                                   ": no port-map link and no device of that name");
-            anyPresent = anyPresent || isCharacterDevice(*path);
+            anyPresent = anyPresent || platform::comPortIsPresent(comNumber);
         }
         if (options.once && !anyPresent)
             return refuse(exitCode, exitFailure, "none of the named ports exists");
+        if (const auto served = portServedElsewhere(station->setup.namedPorts))
+            return refuse(exitCode, exitFailure,
+                          "Already in progress: another station serves COM" +
+                              std::to_string(*served));
         station->setup.initialPorts = station->setup.namedPorts;
     } else {
         station->setup.initialPorts = listedComNumbers();
@@ -94,7 +102,14 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                           "no serial port to program on ('kestrovan --list-ports' lists none)");
     }
 
-    station->log = std::make_unique<StationLog>(options.logFile.value_or(std::string()));
+    std::optional<std::string> logPath = options.logFile;
+    if (!logPath && station->simulation) {
+        logPath = simulatedLogPath();
+        if (!logPath)
+            return refuse(exitCode, exitFailure,
+                          "cannot create a folder for the simulated run's log");
+    }
+    station->log = std::make_unique<StationLog>(logPath.value_or(std::string()));
     if (!station->log->check(std::time(nullptr)))
         return refuse(exitCode, exitFailure, station->log->error());
     exitCode = exitSuccess;
@@ -106,7 +121,7 @@ int runStationInTerminal(const ProgramOptions& options) {
     const auto station = prepareStation(options, exitCode);
     if (!station)
         return exitCode;
-    StationTerminalView view(stdout, isatty(STDOUT_FILENO) == 1);
+    StationTerminalView view(stdout, platform::standardOutputIsLiveTerminal());
     StationInterrupts interrupts;
     StationSupervisor supervisor(station->setup, *station->log, view);
     constexpr int stepMs = 100;

@@ -1,12 +1,10 @@
-#include "app/station_log.h"
+#include "station/station_log.h"
 
-#include <cerrno>
+#include "platform/durable_append.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -24,24 +22,10 @@ std::string hexByte(const std::optional<int>& value) {
 }
 
 std::string isoTime(std::time_t time) {
-    std::tm parts{};
-    gmtime_r(&time, &parts);
+    const std::tm parts = *std::gmtime(&time);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 } // namespace
@@ -102,8 +86,7 @@ std::string defaultStationLogPath(std::time_t now) {
         base = std::string(home) + "/.local/state";
     else
         base = ".";
-    std::tm parts{};
-    gmtime_r(&now, &parts);
+    const std::tm parts = *std::gmtime(&now);
     char name[40];
     std::strftime(name, sizeof name, "station-%Y-%m-%d.csv", &parts);
     return base + "/kestrovan/" + name;
@@ -114,39 +97,23 @@ std::string StationLog::pathFor(std::time_t now) const {
 }
 
 bool StationLog::check(std::time_t now) {
-    return write(pathFor(now), nullptr);
+    return write(pathFor(now), {});
 }
 
 bool StationLog::append(const StationRecord& record) {
     const std::string line = stationLogLine(record);
-    return write(pathFor(record.time), &line);
+    return write(pathFor(record.time), line);
 }
 
-bool StationLog::write(const std::string& path, const std::string* line) {
+bool StationLog::write(const std::string& path, std::string_view line) {
     if (fixedPath_.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error_ = "cannot write the log " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
-    if (ok && info.st_size == 0)
-        ok = writeAll(fd, stationLogHeader());
-    // One write per record: with O_APPEND it lands whole at the end of the file.
-    if (ok && line)
-        ok = writeAll(fd, *line);
-    ok = ok && fsync(fd) == 0;
-    if (!ok) {
-        error_ = "cannot write the log " + path + ": " + std::strerror(errno);
-        // A disk that filled up mid-line must not leave half a record behind.
-        if (ftruncate(fd, info.st_size) == 0)
-            fsync(fd);
-    }
-    return ::close(fd) == 0 && ok;
+    const platform::AppendResult result = platform::appendDurably(path, stationLogHeader(), line);
+    if (!result.ok)
+        error_ = "cannot write the log " + path + ": " + result.reason;
+    return result.ok;
 }
 
 } // namespace kv
