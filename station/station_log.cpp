@@ -1,8 +1,8 @@
 #include "station/station_log.h"
 
 #include "platform/durable_append.h"
+#include "platform/state_home.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -79,17 +79,10 @@ std::string stationLogLine(const StationRecord& record) {
 }
 
 std::string defaultStationLogPath(std::time_t now) {
-    std::string base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-        base = state;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/state";
-    else
-        base = ".";
     const std::tm parts = *std::gmtime(&now);
     char name[40];
     std::strftime(name, sizeof name, "station-%Y-%m-%d.csv", &parts);
-    return base + "/kestrovan/" + name;
+    return platform::stateHome() + "/kestrovan/" + name;
 }
 
 std::string StationLog::pathFor(std::time_t now) const {

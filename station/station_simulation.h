@@ -29,7 +29,9 @@ class StationSimulation {
 
   private:
     std::string mapDir_;
-    std::vector<std::unique_ptr<sim::SimulatedDevice>> devices_;
+    // Each device's deleter is fixed where it is made, so a build without the simulator
+    // never needs the device's type.
+    std::vector<std::shared_ptr<sim::SimulatedDevice>> devices_;
     std::vector<int> comNumbers_;
     std::string error_;
 };

@@ -5,12 +5,15 @@
 //   KESTROVAN_WINE              the wine loader
 //   KESTROVAN_WINESERVER        the wineserver
 //   KESTROVAN_WINDOWS_PROGRAM   kestrovan.exe
+//   KESTROVAN_WINDOWS_CONSOLE_PROGRAM  kestrovan.com, the console build (the station's
+//                               runs read its output); kestrovan.exe when not set
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -88,7 +91,7 @@ class DevsimPeer {
   public:
     DevsimPeer(const std::string& portsDir, int comNumber, const std::vector<std::string>& options)
         : comNumber_(comNumber), link_(portsDir + "/COM" + std::to_string(comNumber)),
-          dump_(portsDir + "/dump.hex"),
+          dump_(portsDir + "/dump-COM" + std::to_string(comNumber) + ".hex"),
           process_(KESTROVAN_DEVSIM, argumentsOf(comNumber, options, dump_),
                    {{"KESTROVAN_PORTS_DIR", portsDir}}) {}
 
@@ -160,6 +163,8 @@ class DevsimPeer {
 
 class WineUpdate : public ::testing::Test {
   protected:
+    static constexpr const char* portsKey = "HKLM\\Software\\Wine\\Ports";
+
     void SetUp() override {
         ASSERT_FALSE(environmentValue("WINEPREFIX").empty());
         ASSERT_FALSE(environmentValue("KESTROVAN_WINE").empty());
@@ -180,6 +185,26 @@ class WineUpdate : public ::testing::Test {
         fs::create_symlink(device, mapping, error);
         EXPECT_FALSE(error) << error.message();
         return peer;
+    }
+
+    // Maps each COM number to its device in Wine's Ports key and restarts the wineserver,
+    // which enters them in HARDWARE\\DEVICEMAP\\SERIALCOMM: the ports the system lists.
+    static void listPorts(const std::map<int, std::string>& devices) {
+        for (const auto& [comNumber, devicePath] : devices) {
+            auto map = wine({"reg", "add", portsKey, "/v", "COM" + std::to_string(comNumber), "/d",
+                             devicePath, "/f"});
+            ASSERT_EQ(map.wait(60s), 0) << map.standardError();
+        }
+        test::ChildProcess restart(environmentValue("KESTROVAN_WINESERVER"), {"-k"}, {});
+        restart.wait(30s);
+    }
+
+    static void unlistPorts(const std::vector<int>& comNumbers) {
+        for (const int comNumber : comNumbers) {
+            auto unmap =
+                wine({"reg", "delete", portsKey, "/v", "COM" + std::to_string(comNumber), "/f"});
+            EXPECT_EQ(unmap.wait(60s), 0);
+        }
     }
 
     static test::ChildProcess wine(const std::vector<std::string>& arguments,
@@ -254,15 +279,10 @@ TEST_F(WineUpdate, InterruptDuringTheTransferStopsTheRun) {
 // enters a port mapped through its Ports key there when the wineserver starts.
 TEST_F(WineUpdate, ListsThePortsOfSerialComm) {
     auto device = startDevice(8);
-    const std::string key = "HKLM\\Software\\Wine\\Ports";
-    auto map = wine({"reg", "add", key, "/v", "COM8", "/d", device->devicePath(), "/f"});
-    ASSERT_EQ(map.wait(60s), 0) << map.standardError();
-    test::ChildProcess restart(environmentValue("KESTROVAN_WINESERVER"), {"-k"}, {});
-    restart.wait(30s);
+    listPorts({{8, device->devicePath()}});
     auto run = kestrovan({"--list-ports"});
     EXPECT_EQ(run.wait(60s), 0);
-    auto unmap = wine({"reg", "delete", key, "/v", "COM8", "/f"});
-    EXPECT_EQ(unmap.wait(60s), 0);
+    unlistPorts({8});
     EXPECT_NE(textOf(run.standardOutput()).find("COM8\tSerial port \\Device\\Serial7 (COM8)\n"),
               std::string::npos)
         << run.standardOutput();
@@ -295,6 +315,41 @@ INSTANTIATE_TEST_SUITE_P(
                                   1,
                                   "Invalid Port Com",
                                   "COM199 (\\\\.\\COM199): missing"}));
+
+// The station in the console program, its terminal view on a pipe: one device on each of
+// two pseudo-terminals mapped as COM ports, both programmed exactly and logged once.
+TEST_F(WineUpdate, StationProgramsTwoDevicesOnceAndLogsTwoRecords) {
+    auto first = startDevice(11);
+    auto second = startDevice(12);
+    const std::string log = ports.path() + "/station.csv";
+    std::string windowsLog = "Z:" + log;
+    std::replace(windowsLog.begin(), windowsLog.end(), '/', '\\');
+    std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
+    if (console.empty())
+        console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
+    listPorts({{11, first->devicePath()}, {12, second->devicePath()}});
+    auto run = wine({console, "--station", "--headless", "--once", "--port", "COM11", "--port",
+                     "COM12", "--log", windowsLog});
+    EXPECT_EQ(run.wait(180s), 0) << run.standardOutput() << run.standardError();
+    unlistPorts({11, 12});
+    EXPECT_TRUE(test::holdsSample(first->stop(), test::sample16Bit));
+    EXPECT_TRUE(test::holdsSample(second->stop(), test::sample16Bit));
+    std::ifstream in(log);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(in, line);)
+        records.push_back(line);
+    ASSERT_EQ(records.size(), 3u) << "a header and two records";
+    for (const char* port : {"\"COM11\"", "\"COM12\""}) {
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [&](const std::string& record) {
+                                    return record.find(port) != std::string::npos &&
+                                           record.find("\"Program OK\",\"true\"") !=
+                                               std::string::npos;
+                                }),
+                  1)
+            << port;
+    }
+}
 
 } // namespace
 } // namespace kv
