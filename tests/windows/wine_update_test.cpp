@@ -316,28 +316,45 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Invalid Port Com",
                                   "COM199 (\\\\.\\COM199): missing"}));
 
-// The station in the console program, its terminal view on a pipe: one device on each of
-// two pseudo-terminals mapped as COM ports, both programmed exactly and logged once.
-TEST_F(WineUpdate, StationProgramsTwoDevicesOnceAndLogsTwoRecords) {
+// One device on each of two pseudo-terminals mapped as COM ports: both programmed exactly
+// and logged once.
+// The station in the console program, its log in the test's folder and its terminal view
+// on a pipe.
+class WineStation : public WineUpdate {
+  protected:
+    test::ChildProcess station(std::vector<std::string> arguments) {
+        std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
+        if (console.empty())
+            console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
+        std::string windowsLog = "Z:" + log;
+        std::replace(windowsLog.begin(), windowsLog.end(), '/', '\\');
+        arguments.insert(arguments.begin(),
+                         {console, "--station", "--headless", "--log", windowsLog});
+        return wine(arguments);
+    }
+
+    // The log's lines, its header first.
+    std::vector<std::string> logLines() const {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    const std::string log = ports.path() + "/station.csv";
+};
+
+TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
     auto first = startDevice(11);
     auto second = startDevice(12);
-    const std::string log = ports.path() + "/station.csv";
-    std::string windowsLog = "Z:" + log;
-    std::replace(windowsLog.begin(), windowsLog.end(), '/', '\\');
-    std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
-    if (console.empty())
-        console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
     listPorts({{11, first->devicePath()}, {12, second->devicePath()}});
-    auto run = wine({console, "--station", "--headless", "--once", "--port", "COM11", "--port",
-                     "COM12", "--log", windowsLog});
+    auto run = station({"--once", "--port", "COM11", "--port", "COM12"});
     EXPECT_EQ(run.wait(180s), 0) << run.standardOutput() << run.standardError();
     unlistPorts({11, 12});
     EXPECT_TRUE(test::holdsSample(first->stop(), test::sample16Bit));
     EXPECT_TRUE(test::holdsSample(second->stop(), test::sample16Bit));
-    std::ifstream in(log);
-    std::vector<std::string> records;
-    for (std::string line; std::getline(in, line);)
-        records.push_back(line);
+    const auto records = logLines();
     ASSERT_EQ(records.size(), 3u) << "a header and two records";
     for (const char* port : {"\"COM11\"", "\"COM12\""}) {
         EXPECT_EQ(std::count_if(records.begin(), records.end(),
@@ -349,6 +366,24 @@ TEST_F(WineUpdate, StationProgramsTwoDevicesOnceAndLogsTwoRecords) {
                   1)
             << port;
     }
+}
+
+// Ctrl-C in the station's console (Wine turns the interrupt signal into it): the update
+// under way stops through its worker's stop event and its verdict is logged.
+TEST_F(WineStation, CtrlCStopsTheRunningUpdateAndLogsIt) {
+    auto device = startDevice(13, {"--flash-delay", "20"});
+    listPorts({{13, device->devicePath()}});
+    auto run = station({"--port", "COM13"});
+    EXPECT_TRUE(waitFor(
+        [&] { return textOf(run.standardOutput()).find(" programming ") != std::string::npos; },
+        90s))
+        << run.standardOutput();
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(60s), 1) << run.standardOutput() << run.standardError();
+    unlistPorts({13});
+    const auto records = logLines();
+    ASSERT_EQ(records.size(), 2u) << "a header and the stopped run";
+    EXPECT_NE(records[1].find("\" User Abort !! \",\"false\""), std::string::npos) << records[1];
 }
 
 } // namespace
