@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     if (const auto exitStatus = kv::runWindowlessMode(argc, argv))
         return *exitStatus;
-    if (const auto exitStatus = kv::runStationMode())
+    if (const auto exitStatus = kv::runStationMode(kv::windowedProgramShowsStation()))
         return *exitStatus;
     return kv::startWindowedProgram(argc, argv);
 }

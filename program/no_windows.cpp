@@ -9,6 +9,10 @@
 
 namespace kv {
 
+bool windowedProgramShowsStation() {
+    return false;
+}
+
 int startWindowedProgram(int&, char**) {
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
     if (guard.state() == platform::InstanceState::alreadyRunning) {

@@ -7,12 +7,13 @@
 
 namespace kv {
 
-std::optional<int> runStationMode() {
+std::optional<int> runStationMode(bool stationWindow) {
     const auto parsed = parseProgramOptions(commandLineArguments());
     if (!parsed.options || parsed.options->mode != ProgramMode::station)
         return std::nullopt;
     // With a screen the station shows its window, started like the other windows.
-    if (parsed.options->stationHeadless || platform::displayKind() != platform::DisplayKind::screen)
+    if (!stationWindow || parsed.options->stationHeadless ||
+        platform::displayKind() != platform::DisplayKind::screen)
         return runStationInTerminal(*parsed.options);
     return std::nullopt;
 }

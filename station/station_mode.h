@@ -6,8 +6,9 @@
 namespace kv {
 
 // Runs the station with the terminal view when the command line asks for the station
-// and no window can or should be shown, and returns its exit status; nothing otherwise.
-// The command line must already be set (runWindowlessMode does so).
-std::optional<int> runStationMode();
+// and no window can or should be shown (stationWindow false: the windowed start has no
+// station window, as in a build without windows), and returns its exit status; nothing
+// otherwise. The command line must already be set (runWindowlessMode does so).
+std::optional<int> runStationMode(bool stationWindow);
 
 } // namespace kv

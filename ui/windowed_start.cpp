@@ -12,6 +12,10 @@
 
 namespace kv {
 
+bool windowedProgramShowsStation() {
+    return true;
+}
+
 int startWindowedProgram(int& argc, char** argv) {
     // The station takes the single-instance lock itself, once its checks are made.
     const auto parsed = parseProgramOptions(commandLineArguments());

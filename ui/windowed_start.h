@@ -9,4 +9,7 @@ namespace kv {
 // the message loop; the process's exit status.
 int startWindowedProgram(int& argc, char** argv);
 
+// Whether startWindowedProgram opens the station's window for --station.
+bool windowedProgramShowsStation();
+
 } // namespace kv

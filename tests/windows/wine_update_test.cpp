@@ -307,14 +307,16 @@ TEST_P(WineCommandLine, AnswersWithoutADevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, WineCommandLine,
-    ::testing::Values(ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
-                      ProgramCase{{}, 1, "", "this build has no windows"},
-                      ProgramCase{
-                          {"--headless", "--simulate"}, 2, "", "--simulate is not available"},
-                      ProgramCase{{"--headless", "--port", "COM199"},
-                                  1,
-                                  "Invalid Port Com",
-                                  "COM199 (\\\\.\\COM199): missing"}));
+    ::testing::Values(
+        ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
+        ProgramCase{{}, 1, "", "this build has no windows"},
+        ProgramCase{{"--headless", "--simulate"}, 2, "", "--simulate is not available"},
+        ProgramCase{
+            {"--station", "--once", "--port", "COM199"}, 1, "", "none of the named ports exists"},
+        ProgramCase{{"--headless", "--port", "COM199"},
+                    1,
+                    "Invalid Port Com",
+                    "COM199 (\\\\.\\COM199): missing"}));
 
 // One device on each of two pseudo-terminals mapped as COM ports: both programmed exactly
 // and logged once.
