@@ -31,7 +31,6 @@ class PortLock {
     PortLockState state() const { return state_; }
     // unavailable: the system's text for what failed.
     const std::string& reason() const { return reason_; }
-    int comNumber() const { return comNumber_; }
     void release();
 
   private:

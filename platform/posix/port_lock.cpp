@@ -50,7 +50,7 @@ int openLockFile(const std::string& path) {
 
 PortLock::PortLock(int comNumber) : comNumber_(comNumber) {
     const std::string path =
-        stationLockDir() + "/kestrovan-COM" + std::to_string(comNumber) + ".lock";
+        stationLockDir() + "/kestrovan-COM" + std::to_string(comNumber_) + ".lock";
     const int fd = openLockFile(path);
     if (fd < 0) {
         reason_ = "cannot open " + path + ": " + std::strerror(errno);
