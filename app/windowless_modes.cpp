@@ -5,14 +5,12 @@
 #include "app/headless_run.h"
 #include "app/list_ports.h"
 #include "app/program_options.h"
-#include "app/station_run.h"
-#include "platform/display.h"
 
 #include <cstdio>
 
 namespace kv {
 
-std::optional<int> runWindowlessMode(int argc, char** argv, bool stationWindow) {
+std::optional<int> runWindowlessMode(int argc, char** argv) {
     setCommandLine(argc, argv);
     const auto parsed = parseProgramOptions(commandLineArguments());
     if (!parsed.options) {
@@ -31,11 +29,6 @@ std::optional<int> runWindowlessMode(int argc, char** argv, bool stationWindow) 
     case ProgramMode::headless:
         return runHeadless(*parsed.options, getEditionText());
     case ProgramMode::station:
-        // With a screen the station shows its window, started like the other windows.
-        if (!stationWindow || parsed.options->stationHeadless ||
-            platform::displayKind() != platform::DisplayKind::screen)
-            return runStationInTerminal(*parsed.options);
-        break;
     case ProgramMode::windowed:
         break;
     }

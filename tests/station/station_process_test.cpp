@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -29,13 +30,15 @@ std::size_t countOf(const std::vector<std::string>& lines, const std::string& pa
         }));
 }
 
-// The station's worker processes now (children of pid).
-std::vector<int> childrenOf(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    std::vector<int> children;
-    for (int child; in >> child;)
-        children.push_back(child);
-    return children;
+using test::childrenOf;
+
+// Ended and reaped (a zombie counts as gone: it holds no port).
+bool processGone(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto state = text.rfind(") ");
+    return text.empty() || (state != std::string::npos && text[state + 2] == 'Z');
 }
 
 class StationProcessTest : public test::StationFixture {
@@ -168,8 +171,13 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
         return count;
     };
     ASSERT_TRUE(eventually([&] { return shownVerdicts() >= 2; })) << run.standardOutput();
+    const auto workers = childrenOf(run.pid());
+    ASSERT_FALSE(workers.empty());
     run.signal(SIGKILL);
     run.wait(30s);
+    // The workers die with their station and free its ports.
+    EXPECT_TRUE(
+        eventually([&] { return std::all_of(workers.begin(), workers.end(), processGone); }, 2s));
     const std::string out = run.standardOutput();
     const std::string log = test::fileText(logPath());
     ASSERT_FALSE(log.empty());
@@ -186,6 +194,46 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
         EXPECT_EQ(countOf(records(), "\"" + port + "\""), 1u) << line;
     }
     EXPECT_GE(shown, 2);
+
+    auto next = kestrovan({"--station", "--headless", "--once", "--port", "COM40", "--port",
+                           "COM41", "--port", "COM42", "--log", logs.path() + "/next.csv"});
+    EXPECT_EQ(next.wait(120s), 0) << "every port is free for a new station: "
+                                  << next.standardOutput() << next.standardError();
+}
+
+TEST_F(StationProcessTest, SecondStationIsRefusedAPortTheFirstServesButNotAnother) {
+    auto first = startDevice(test::suitedDevice(), 43);
+    auto second = startDevice(test::suitedDevice(), 44);
+    auto serving = station({"--port", "COM43"});
+    ASSERT_TRUE(eventually([&] { return records().size() == 1; })) << serving.standardOutput();
+
+    auto refused = kestrovan(
+        {"--station", "--headless", "--port", "COM43", "--log", logs.path() + "/refused.csv"});
+    EXPECT_EQ(refused.wait(30s), 1);
+    EXPECT_NE(refused.standardError().find("another station serves COM43"), std::string::npos)
+        << refused.standardError();
+    auto beside = kestrovan({"--station", "--headless", "--once", "--port", "COM44", "--log",
+                             logs.path() + "/beside.csv"});
+    EXPECT_EQ(beside.wait(120s), 0) << beside.standardOutput() << beside.standardError();
+    EXPECT_EQ(records().size(), 1u) << "the first station's device was not touched again";
+    serving.signal(SIGINT);
+    EXPECT_EQ(serving.wait(60s), 1);
+}
+
+TEST_F(StationProcessTest, SimulatedRunLeavesTheProductionLogUntouched) {
+    auto run = kestrovan({"--station", "--headless", "--simulate", "2", "--once"});
+    EXPECT_EQ(run.wait(120s), 0) << run.standardOutput() << run.standardError();
+    EXPECT_TRUE(std::filesystem::is_empty(logs.path())) << "a file appeared in the state folder";
+    const std::string out = run.standardOutput();
+    const auto at = out.find("log: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::filesystem::path shown = out.substr(at + 5, out.find('\n', at) - at - 5);
+    std::istringstream text(test::fileText(shown.string()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    EXPECT_EQ(countOf(lines, "\"Program OK\",\"true\""), 2u) << shown;
+    std::filesystem::remove_all(shown.parent_path());
 }
 
 struct RefusalCase {
@@ -207,20 +255,23 @@ TEST_P(StationRefusalTest, RefusesBeforeTouchingAnyDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, StationRefusalTest,
-    ::testing::Values(
-        RefusalCase{"PortNamedTwice",
-                    {"--station", "--headless", "--port", "COM5", "--port", "COM5"},
-                    2,
-                    "named twice"},
-        RefusalCase{"UnknownPort", {"--station", "--headless", "--port", "COM250"}, 2, "unknown port COM250"},
-        RefusalCase{"OnceWithoutAnExistingPort",
-                    {"--station", "--headless", "--once", "--port", "COM40"},
-                    1,
-                    "none of the named ports exists"},
-        RefusalCase{"UnwritableLog",
-                    {"--station", "--headless", "--port", "COM40", "--log", "/proc/kestrovan.csv"},
-                    1,
-                    "cannot write the log /proc/kestrovan.csv"}),
+    ::testing::Values(RefusalCase{"PortNamedTwice",
+                                  {"--station", "--headless", "--port", "COM5", "--port", "COM5"},
+                                  2,
+                                  "named twice"},
+                      RefusalCase{"UnknownPort",
+                                  {"--station", "--headless", "--port", "COM250"},
+                                  2,
+                                  "unknown port COM250"},
+                      RefusalCase{"OnceWithoutAnExistingPort",
+                                  {"--station", "--headless", "--once", "--port", "COM40"},
+                                  1,
+                                  "none of the named ports exists"},
+                      RefusalCase{"UnwritableLog",
+                                  {"--station", "--headless", "--port", "COM40", "--log",
+                                   "/proc/kestrovan.csv"},
+                                  1,
+                                  "cannot write the log /proc/kestrovan.csv"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace

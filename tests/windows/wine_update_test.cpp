@@ -5,12 +5,15 @@
 //   KESTROVAN_WINE              the wine loader
 //   KESTROVAN_WINESERVER        the wineserver
 //   KESTROVAN_WINDOWS_PROGRAM   kestrovan.exe
+//   KESTROVAN_WINDOWS_CONSOLE_PROGRAM  kestrovan.com, the console build (the station's
+//                               runs read its output); kestrovan.exe when not set
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -88,7 +91,7 @@ class DevsimPeer {
   public:
     DevsimPeer(const std::string& portsDir, int comNumber, const std::vector<std::string>& options)
         : comNumber_(comNumber), link_(portsDir + "/COM" + std::to_string(comNumber)),
-          dump_(portsDir + "/dump.hex"),
+          dump_(portsDir + "/dump-COM" + std::to_string(comNumber) + ".hex"),
           process_(KESTROVAN_DEVSIM, argumentsOf(comNumber, options, dump_),
                    {{"KESTROVAN_PORTS_DIR", portsDir}}) {}
 
@@ -160,6 +163,8 @@ class DevsimPeer {
 
 class WineUpdate : public ::testing::Test {
   protected:
+    static constexpr const char* portsKey = "HKLM\\Software\\Wine\\Ports";
+
     void SetUp() override {
         ASSERT_FALSE(environmentValue("WINEPREFIX").empty());
         ASSERT_FALSE(environmentValue("KESTROVAN_WINE").empty());
@@ -181,6 +186,26 @@ class WineUpdate : public ::testing::Test {
         fs::create_symlink(device, mapping, error);
         EXPECT_FALSE(error) << error.message();
         return peer;
+    }
+
+    // Maps each COM number to its device in Wine's Ports key and restarts the wineserver,
+    // which enters them in HARDWARE\\DEVICEMAP\\SERIALCOMM: the ports the system lists.
+    static void listPorts(const std::map<int, std::string>& devices) {
+        for (const auto& [comNumber, devicePath] : devices) {
+            auto map = wine({"reg", "add", portsKey, "/v", "COM" + std::to_string(comNumber), "/d",
+                             devicePath, "/f"});
+            ASSERT_EQ(map.wait(60s), 0) << map.standardError();
+        }
+        test::ChildProcess restart(environmentValue("KESTROVAN_WINESERVER"), {"-k"}, {});
+        restart.wait(30s);
+    }
+
+    static void unlistPorts(const std::vector<int>& comNumbers) {
+        for (const int comNumber : comNumbers) {
+            auto unmap =
+                wine({"reg", "delete", portsKey, "/v", "COM" + std::to_string(comNumber), "/f"});
+            EXPECT_EQ(unmap.wait(60s), 0);
+        }
     }
 
     static test::ChildProcess wine(const std::vector<std::string>& arguments,
@@ -258,15 +283,10 @@ TEST_F(WineUpdate, InterruptDuringTheTransferStopsTheRun) {
 // enters a port mapped through its Ports key there when the wineserver starts.
 TEST_F(WineUpdate, ListsThePortsOfSerialComm) {
     auto device = startDevice(8);
-    const std::string key = "HKLM\\Software\\Wine\\Ports";
-    auto map = wine({"reg", "add", key, "/v", "COM8", "/d", device->devicePath(), "/f"});
-    ASSERT_EQ(map.wait(60s), 0) << map.standardError();
-    test::ChildProcess restart(environmentValue("KESTROVAN_WINESERVER"), {"-k"}, {});
-    restart.wait(30s);
+    listPorts({{8, device->devicePath()}});
     auto run = kestrovan({"--list-ports"});
     EXPECT_EQ(run.wait(60s), 0);
-    auto unmap = wine({"reg", "delete", key, "/v", "COM8", "/f"});
-    EXPECT_EQ(unmap.wait(60s), 0);
+    unlistPorts({8});
     EXPECT_NE(textOf(run.standardOutput()).find("COM8\tSerial port \\Device\\Serial7 (COM8)\n"),
               std::string::npos)
         << run.standardOutput();
@@ -289,13 +309,13 @@ TEST_P(WineCommandLine, AnswersWithoutADevice) {
     EXPECT_NE(run.standardError().find(GetParam().error), std::string::npos) << run.standardError();
 }
 
-// The windowed program refuses the station before any windowed start, as the console one
-// does.
-TEST_F(WineUpdate, TheWindowedProgramRefusesTheStationAsBadUsage) {
-    auto run = kestrovan({"--station", "--port", "COM5"}, {}, "KESTROVAN_WINDOWS_PROGRAM");
-    EXPECT_EQ(run.wait(60s), 2);
-    EXPECT_NE(run.standardError().find("--station is not available in this build"),
-              std::string::npos)
+// The windowed program has no station window: it runs the station's terminal view as the
+// console one does, so a bench script may start either.
+TEST_F(WineUpdate, TheWindowedProgramRunsTheStationAsTheConsoleOneDoes) {
+    auto run =
+        kestrovan({"--station", "--once", "--port", "COM199"}, {}, "KESTROVAN_WINDOWS_PROGRAM");
+    EXPECT_EQ(run.wait(60s), 1);
+    EXPECT_NE(run.standardError().find("none of the named ports exists"), std::string::npos)
         << run.standardError();
 }
 
@@ -304,13 +324,83 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
         ProgramCase{{}, 1, "", "This build has no windows"},
-        ProgramCase{
-            {"--station", "--port", "COM5"}, 2, "", "--station is not available in this build"},
         ProgramCase{{"--headless", "--simulate"}, 2, "", "--simulate is not available"},
+        ProgramCase{
+            {"--station", "--once", "--port", "COM199"}, 1, "", "none of the named ports exists"},
         ProgramCase{{"--headless", "--port", "COM199"},
                     1,
                     "Invalid Port Com",
                     "COM199 (\\\\.\\COM199): missing"}));
+
+// One device on each of two pseudo-terminals mapped as COM ports: both programmed exactly
+// and logged once.
+// The station in the console program, its log in the test's folder and its terminal view
+// on a pipe.
+class WineStation : public WineUpdate {
+  protected:
+    test::ChildProcess station(std::vector<std::string> arguments) {
+        std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
+        if (console.empty())
+            console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
+        std::string windowsLog = "Z:" + log;
+        std::replace(windowsLog.begin(), windowsLog.end(), '/', '\\');
+        arguments.insert(arguments.begin(),
+                         {console, "--station", "--headless", "--log", windowsLog});
+        return wine(arguments);
+    }
+
+    // The log's lines, its header first.
+    std::vector<std::string> logLines() const {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    const std::string log = ports.path() + "/station.csv";
+};
+
+TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
+    auto first = startDevice(11);
+    auto second = startDevice(12);
+    listPorts({{11, first->devicePath()}, {12, second->devicePath()}});
+    auto run = station({"--once", "--port", "COM11", "--port", "COM12"});
+    EXPECT_EQ(run.wait(180s), 0) << run.standardOutput() << run.standardError();
+    unlistPorts({11, 12});
+    EXPECT_TRUE(test::holdsSample(first->stop(), test::sample16Bit));
+    EXPECT_TRUE(test::holdsSample(second->stop(), test::sample16Bit));
+    const auto records = logLines();
+    ASSERT_EQ(records.size(), 3u) << "a header and two records";
+    for (const char* port : {"\"COM11\"", "\"COM12\""}) {
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [&](const std::string& record) {
+                                    return record.find(port) != std::string::npos &&
+                                           record.find("\"Program OK\",\"true\"") !=
+                                               std::string::npos;
+                                }),
+                  1)
+            << port;
+    }
+}
+
+// Ctrl-C in the station's console (Wine turns the interrupt signal into it): the update
+// under way stops through its worker's stop event and its verdict is logged.
+TEST_F(WineStation, CtrlCStopsTheRunningUpdateAndLogsIt) {
+    auto device = startDevice(13, {"--flash-delay", "20"});
+    listPorts({{13, device->devicePath()}});
+    auto run = station({"--port", "COM13"});
+    EXPECT_TRUE(waitFor(
+        [&] { return textOf(run.standardOutput()).find(" programming ") != std::string::npos; },
+        90s))
+        << run.standardOutput();
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(60s), 1) << run.standardOutput() << run.standardError();
+    unlistPorts({13});
+    const auto records = logLines();
+    ASSERT_EQ(records.size(), 2u) << "a header and the stopped run";
+    EXPECT_NE(records[1].find("\" User Abort !! \",\"false\""), std::string::npos) << records[1];
+}
 
 } // namespace
 } // namespace kv

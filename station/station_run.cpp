@@ -1,0 +1,137 @@
+#include "station/station_run.h"
+
+#include "app/headless_run.h"
+#include "platform/child_process.h"
+#include "platform/console.h"
+#include "platform/port_lock.h"
+#include "platform/port_map.h"
+#include "platform/temp_dir.h"
+#include "station/station_terminal_view.h"
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+
+namespace kv {
+namespace {
+
+// Set from a signal handler or the console's own thread, hence a lock-free atomic.
+std::atomic<bool> interruptSeen{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void onInterrupt() {
+    interruptSeen = true;
+}
+
+// Simulated devices make no production records: without --log they go to a file of
+// their own in a new private temporary folder, which the run names on screen and keeps.
+std::optional<std::string> simulatedLogPath() {
+    const auto folder = platform::makePrivateTempDir("kestrovan-simulated-");
+    if (!folder)
+        return std::nullopt;
+    return *folder + "/station.csv";
+}
+
+// The first named port that another station serves, by any user.
+std::optional<int> portServedElsewhere(const std::vector<int>& comNumbers) {
+    for (const int comNumber : comNumbers) {
+        if (platform::PortLock(comNumber).state() == platform::PortLockState::heldByAnother)
+            return comNumber;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::string& why) {
+    std::fprintf(stderr, "kestrovan: %s\n", why.c_str());
+    exitCode = code;
+    return nullptr;
+}
+
+} // namespace
+
+StationInterrupts::StationInterrupts() {
+    interruptSeen = false;
+    platform::installStopHandler(&onInterrupt);
+}
+
+StationInterrupts::~StationInterrupts() {
+    platform::removeStopHandler();
+}
+
+bool StationInterrupts::takeRequest() {
+    return interruptSeen.exchange(false);
+}
+
+std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode) {
+    platform::prepareProcessSignals();
+    auto station = std::make_unique<PreparedStation>();
+    station->setup.program = platform::ownExecutablePath();
+    station->setup.once = options.once;
+    if (options.onceWaitSeconds)
+        station->setup.onceWait = std::chrono::seconds(*options.onceWaitSeconds);
+    if (options.simulateCount > 0) {
+        station->simulation = std::make_unique<StationSimulation>();
+        if (!station->simulation->start(options.simulateCount))
+            return refuse(exitCode, exitFailure, station->simulation->error());
+        station->setup.namedPorts = station->simulation->comNumbers();
+    } else {
+        station->setup.namedPorts = options.stationPorts;
+    }
+
+    if (!station->setup.namedPorts.empty()) {
+        bool anyPresent = false;
+        for (const int comNumber : station->setup.namedPorts) {
+            const auto path = platform::resolveComName(comNumber);
+            if (!path)
+                return refuse(exitCode, exitUsage,
+                              "unknown port COM" + std::to_string(comNumber) +
+                                  ": no port-map link and no device of that name");
+            anyPresent = anyPresent || platform::comPortIsPresent(comNumber);
+        }
+        if (options.once && !anyPresent)
+            return refuse(exitCode, exitFailure, "none of the named ports exists");
+        if (const auto served = portServedElsewhere(station->setup.namedPorts))
+            return refuse(exitCode, exitFailure,
+                          "Already in progress: another station serves COM" +
+                              std::to_string(*served));
+        station->setup.initialPorts = station->setup.namedPorts;
+    } else {
+        station->setup.initialPorts = listedComNumbers();
+        if (options.once && station->setup.initialPorts.empty())
+            return refuse(exitCode, exitFailure,
+                          "no serial port to program on ('kestrovan --list-ports' lists none)");
+    }
+
+    std::optional<std::string> logPath = options.logFile;
+    if (!logPath && station->simulation) {
+        logPath = simulatedLogPath();
+        if (!logPath)
+            return refuse(exitCode, exitFailure,
+                          "cannot create a folder for the simulated run's log");
+    }
+    station->log = std::make_unique<StationLog>(logPath.value_or(std::string()));
+    if (!station->log->check(std::time(nullptr)))
+        return refuse(exitCode, exitFailure, station->log->error());
+    exitCode = exitSuccess;
+    return station;
+}
+
+int runStationInTerminal(const ProgramOptions& options) {
+    int exitCode = exitSuccess;
+    const auto station = prepareStation(options, exitCode);
+    if (!station)
+        return exitCode;
+    StationTerminalView view(stdout, platform::standardOutputIsLiveTerminal());
+    StationInterrupts interrupts;
+    StationSupervisor supervisor(station->setup, *station->log, view);
+    constexpr int stepMs = 100;
+    while (supervisor.step(stepMs)) {
+        if (StationInterrupts::takeRequest())
+            supervisor.requestStop();
+        view.refresh();
+    }
+    view.refresh(true);
+    return supervisor.exitStatus();
+}
+
+} // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+// kestrovan --station: the checks made before any device is touched, and the station
+// run with the terminal view. The station window (ui/) uses the same preparation.
+#include "app/program_options.h"
+#include "station/station_log.h"
+#include "station/station_simulation.h"
+#include "station/station_supervisor.h"
+
+#include <memory>
+
+namespace kv {
+
+struct PreparedStation {
+    std::unique_ptr<StationSimulation> simulation;
+    std::unique_ptr<StationLog> log;
+    StationSetup setup;
+};
+
+// The simulated devices, the ports (none of the named ones served by another station)
+// and the log, checked in that order. On a refusal prints the reason on standard error
+// and returns nothing with exitCode 2 (bad usage: an unknown port) or 1 (cannot run:
+// another station, no port, an unwritable log).
+std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode);
+
+// Ctrl-C, SIGTERM and a closed terminal (or console) become requestStop() of the
+// supervisor while the object lives.
+class StationInterrupts {
+  public:
+    StationInterrupts();
+    ~StationInterrupts();
+    StationInterrupts(const StationInterrupts&) = delete;
+    StationInterrupts& operator=(const StationInterrupts&) = delete;
+    // True once after each request to stop.
+    static bool takeRequest();
+};
+
+// The station with the terminal view; returns the exit status.
+int runStationInTerminal(const ProgramOptions& options);
+
+} // namespace kv

@@ -1,0 +1,485 @@
+#include "station/station_supervisor.h"
+
+#include "app/program_options.h"
+#include "app/trimmed_text.h"
+#include "engine/outcome_report.h"
+#include "platform/port_lock.h"
+#include "serial/port_list.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto discoveryPeriod = 1s;
+// A port that cannot be opened (unplugged, held by another program) is tried again
+// after this pause rather than in a tight loop.
+constexpr auto unusablePortPause = 1s;
+// A worker that ends without a verdict is started again after a pause that doubles with
+// each such end in a row, up to this: a worker that cannot run at all must not become a
+// loop writing a record per pass.
+constexpr auto firstRetryPause = 1s;
+constexpr auto longestRetryPause = 60s;
+
+std::optional<int> optionalInt(const nlohmann::json& object, const char* key) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<int>();
+}
+
+std::string text(const nlohmann::json& object, const char* key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool flag(const nlohmann::json& object, const char* key) {
+    if (!object.is_object())
+        return false;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string portName(int comNumber) {
+    return "COM" + std::to_string(comNumber);
+}
+
+} // namespace
+
+std::vector<int> listedComNumbers() {
+    std::vector<int> ports;
+    PortList list = openPortList();
+    std::string name;
+    while (nextPort(list.get(), &name) == 1) {
+        if (const auto number = parseComName(name))
+            ports.push_back(*number);
+    }
+    closePortList(std::move(list));
+    return ports;
+}
+
+std::string_view portStateText(PortState state) {
+    switch (state) {
+    case PortState::waiting:
+        return "waiting";
+    case PortState::programming:
+        return "programming";
+    case PortState::verdict:
+        return "verdict";
+    case PortState::stopped:
+        return "stopped";
+    }
+    return "";
+}
+
+struct StationSupervisor::Port {
+    // Held for as long as this station serves the port.
+    std::unique_ptr<platform::PortLock> lock;
+    PortRow row;
+    StationWorker worker;
+    nlohmann::json found;
+    nlohmann::json verdict;
+    // The adapter as it was when the run started: an adapter unplugged mid-run still
+    // names the fixture in the record.
+    platform::UsbAdapter adapter;
+    bool gone = false;
+    bool recorded = false;
+    bool leaving = false;
+    bool done = false;
+    // With --once, the wait for a device ran out.
+    bool noDevice = false;
+    // Ends without a verdict in a row, for the pause before the next start.
+    int failures = 0;
+    // Why the station ended the running worker; recorded as its verdict.
+    std::optional<std::string> endCause;
+    std::optional<Clock::time_point> forceAt;
+    std::optional<StationWorker::Kind> nextWorker;
+    Clock::time_point startAt = Clock::now();
+};
+
+StationSupervisor::StationSupervisor(StationSetup setup, StationLog& log, StationView& view)
+    : setup_(std::move(setup)), log_(log), view_(view) {
+    showCurrentLogPath();
+    for (const int comNumber : setup_.initialPorts)
+        addPort(comNumber);
+    nextDiscovery_ = Clock::now() + discoveryPeriod;
+    showTotals();
+}
+
+StationSupervisor::~StationSupervisor() = default;
+
+void StationSupervisor::addPort(int comNumber) {
+    auto lock = std::make_unique<platform::PortLock>(comNumber);
+    if (lock->state() == platform::PortLockState::heldByAnother) {
+        // A listed port another station serves is left to it, quietly: the listing asks
+        // again every second.
+        if (!setup_.namedPorts.empty())
+            view_.showMessage(portName(comNumber) + ": another station serves this port");
+        return;
+    }
+    if (lock->state() == platform::PortLockState::unavailable)
+        view_.showMessage(portName(comNumber) + ": no station lock (" + lock->reason() +
+                          "); another station could take this port");
+    auto port = std::make_unique<Port>();
+    port->lock = std::move(lock);
+    port->row.comNumber = comNumber;
+    port->nextWorker = StationWorker::Kind::update;
+    view_.showRow(port->row);
+    ports_.push_back(std::move(port));
+}
+
+void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
+    port.found = nullptr;
+    port.verdict = nullptr;
+    port.gone = false;
+    port.recorded = false;
+    port.endCause.reset();
+    port.forceAt.reset();
+    port.nextWorker.reset();
+    if (kind == StationWorker::Kind::update) {
+        port.adapter = platform::usbAdapterOf(port.row.comNumber);
+        port.row.usbSerial = port.adapter.serialNumber;
+        port.row.state = PortState::waiting;
+        port.row.device.clear();
+        port.row.done = 0;
+        port.row.total = 0;
+        port.row.hasVerdict = false;
+        port.row.verdict.clear();
+    }
+    std::string error;
+    if (!port.worker.start(setup_.program, port.row.comNumber, kind, error)) {
+        view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
+        retryLater(port, "cannot start a worker: " + error);
+        port.nextWorker = kind;
+    }
+    view_.showRow(port.row);
+}
+
+void StationSupervisor::retryLater(Port& port, const std::string& why) {
+    ++port.failures;
+    const auto pause = std::min<Clock::duration>(
+        firstRetryPause * (1 << std::min(port.failures - 1, 10)), longestRetryPause);
+    port.nextWorker = StationWorker::Kind::update;
+    port.startAt = Clock::now() + pause;
+    port.row.status =
+        why + "; next try in " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + " s";
+}
+
+void StationSupervisor::readWorker(Port& port) {
+    for (const auto& line : port.worker.readLines())
+        handleLine(port, line);
+}
+
+// Ends workers that went wrong: an overlong line, a silence past the deadline, a polite
+// end that was not heeded.
+void StationSupervisor::checkWorker(Port& port) {
+    const auto now = Clock::now();
+    if (port.worker.overlong() && !port.endCause) {
+        port.endCause =
+            "worker wrote a line longer than " + std::to_string(longestWorkerLine / 1024) + " KiB";
+        port.worker.kill();
+    } else if (!port.endCause && now - port.worker.lastOutput() > setup_.silenceLimit) {
+        endWorker(port, "worker hung");
+    } else if (port.forceAt && now >= *port.forceAt) {
+        port.forceAt.reset();
+        port.worker.kill();
+    }
+}
+
+void StationSupervisor::endWorker(Port& port, std::optional<std::string> cause) {
+    if (!port.worker.running())
+        return;
+    if (cause && !port.endCause)
+        port.endCause = std::move(cause);
+    port.worker.requestStop();
+    if (!port.forceAt)
+        port.forceAt = Clock::now() + setup_.stopGrace;
+}
+
+void StationSupervisor::handleLine(Port& port, const std::string& line) {
+    const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+    if (!event.is_object())
+        return;
+    const std::string name = text(event, "event");
+    if (name == "found") {
+        port.found = event;
+        port.row.state = PortState::programming;
+        port.row.device = text(event, "name");
+        port.row.status.clear();
+        // A device found after the log broke must not be programmed.
+        if (logBroken_)
+            endWorker(port);
+    } else if (name == "status") {
+        // A verdict shows only once it is recorded.
+        if (flag(event, "verdict"))
+            return;
+        port.row.status = trimmed(text(event, "text"));
+    } else if (name == "progress") {
+        if (port.row.state != PortState::programming)
+            return;
+        port.row.done = optionalInt(event, "done").value_or(0);
+        port.row.total = optionalInt(event, "total").value_or(0);
+    } else if (name == "verdict") {
+        handleVerdict(port, event);
+    } else if (name == "gone") {
+        port.gone = true;
+        return;
+    } else {
+        return;
+    }
+    view_.showRow(port.row);
+}
+
+void StationSupervisor::handleVerdict(Port& port, const nlohmann::json& verdict) {
+    port.verdict = verdict;
+    port.failures = 0;
+    // A search that ended without a device is no result, unless the station stopped it.
+    if (port.found.is_null() && !stopping_)
+        return;
+    record(port, text(verdict, "text"), flag(verdict, "success"), verdict);
+}
+
+bool StationSupervisor::record(Port& port, const std::string& verdictText, bool success,
+                               const nlohmann::json& verdict) {
+    port.recorded = true;
+    StationRecord entry;
+    entry.time = std::time(nullptr);
+    entry.comNumber = port.row.comNumber;
+    entry.usbSerial = port.adapter.serialNumber;
+    entry.usbLocation = port.adapter.location;
+    entry.device = text(port.found, "name");
+    entry.code = optionalInt(port.found, "code");
+    entry.bios = optionalInt(port.found, "bios");
+    entry.board = optionalInt(port.found, "board");
+    entry.prep = optionalInt(port.found, "prep");
+    const nlohmann::json image =
+        verdict.is_object() && verdict.contains("image") ? verdict["image"] : nlohmann::json();
+    entry.imageColumn = optionalInt(image, "column");
+    entry.imageRow = optionalInt(image, "row");
+    entry.imageBytes = optionalInt(image, "bytes");
+    entry.imageSha256 = text(image, "sha256");
+    entry.verdict = verdictText;
+    entry.success = success;
+    entry.durationMs = optionalInt(verdict, "duration_ms").value_or(0);
+    entry.resends = optionalInt(verdict, "resends").value_or(0);
+
+    port.row.state = PortState::verdict;
+    if (!log_.append(entry)) {
+        // Nothing is shown that is not in the log; nothing more is programmed.
+        anyFailure_ = true;
+        port.row.hasVerdict = false;
+        port.row.status = "not recorded: the log cannot be written";
+        if (!logBroken_) {
+            logBroken_ = true;
+            view_.showMessage(log_.error() + "; no new run starts");
+            stopSearches();
+        }
+        view_.showRow(port.row);
+        return false;
+    }
+    port.row.verdict = trimmed(verdictText);
+    port.row.success = success;
+    port.row.hasVerdict = true;
+    port.row.done = 0;
+    if (!success)
+        anyFailure_ = true;
+    if (success)
+        ++totals_.programmed;
+    else if (!port.found.is_null())
+        ++totals_.failed;
+    showTotals();
+    view_.showRow(port.row);
+    return true;
+}
+
+// Every worker that is not writing a device is stopped: with the log broken, a search
+// must not go on to program a device whose record would be lost.
+void StationSupervisor::stopSearches() {
+    for (auto& port : ports_) {
+        if (port->row.state != PortState::programming)
+            endWorker(*port);
+    }
+}
+
+void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
+    const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch;
+    const std::optional<std::string> cause = std::move(port.endCause);
+    port.endCause.reset();
+    port.forceAt.reset();
+    if (wasWatch) {
+        if (cause)
+            view_.showMessage(portName(port.row.comNumber) + ": the watch ended: " + *cause);
+        port.nextWorker = port.gone ? StationWorker::Kind::update : StationWorker::Kind::watch;
+        port.startAt = Clock::now() + (port.gone ? 0s : unusablePortPause);
+        return;
+    }
+    if (port.noDevice) {
+        port.done = true;
+        return;
+    }
+    if (!port.recorded && (port.verdict.is_null() || cause)) {
+        const std::string why = cause.value_or(end.describe());
+        record(port, why, false, nullptr);
+        port.done = setup_.once;
+        retryLater(port, why);
+        view_.showRow(port.row);
+        return;
+    }
+    if (port.recorded) {
+        port.done = setup_.once;
+        port.nextWorker = StationWorker::Kind::watch;
+        port.startAt = Clock::now();
+        return;
+    }
+    // No result: search again quietly, after a pause when the port could not be used.
+    port.nextWorker = StationWorker::Kind::update;
+    const bool unusable = text(port.verdict, "outcome") == runOutcomeName(RunOutcome::invalidPort);
+    port.startAt = Clock::now() + (unusable ? unusablePortPause : 0s);
+    port.row.state = PortState::waiting;
+}
+
+void StationSupervisor::discoverPorts() {
+    if (!setup_.namedPorts.empty() || setup_.once || Clock::now() < nextDiscovery_)
+        return;
+    nextDiscovery_ = Clock::now() + discoveryPeriod;
+    const std::vector<int> present = listedComNumbers();
+    for (auto& port : ports_) {
+        const bool listed =
+            std::find(present.begin(), present.end(), port->row.comNumber) != present.end();
+        if (listed || port->leaving)
+            continue;
+        port->leaving = true;
+        // A run in progress ends by itself (the port is gone); a search or a watch is
+        // stopped.
+        if (port->row.state != PortState::programming)
+            endWorker(*port);
+    }
+    if (!mayStartRuns())
+        return;
+    for (const int comNumber : present) {
+        const bool known = std::any_of(ports_.begin(), ports_.end(), [&](const auto& port) {
+            return port->row.comNumber == comNumber;
+        });
+        if (!known)
+            addPort(comNumber);
+    }
+}
+
+// With --once, a port whose device has not come within onceWait ends as "no device".
+void StationSupervisor::endWaitingOncePorts() {
+    if (!setup_.once || Clock::now() < started_ + setup_.onceWait)
+        return;
+    for (auto& port : ports_) {
+        if (port->done || port->noDevice || !port->found.is_null())
+            continue;
+        port->noDevice = true;
+        anyFailure_ = true;
+        port->row.status = "no device";
+        if (port->worker.running())
+            endWorker(*port);
+        else
+            port->done = true;
+        view_.showRow(port->row);
+    }
+}
+
+// The default log is one file per day: the path shown follows the date.
+void StationSupervisor::showCurrentLogPath() {
+    const std::string path = log_.pathFor(std::time(nullptr));
+    if (path == shownLogPath_)
+        return;
+    shownLogPath_ = path;
+    view_.showLogPath(path);
+}
+
+void StationSupervisor::startDueWorkers() {
+    const auto now = Clock::now();
+    for (auto it = ports_.begin(); it != ports_.end();) {
+        Port& port = **it;
+        if (port.worker.running()) {
+            ++it;
+            continue;
+        }
+        if (port.leaving) {
+            view_.removeRow(port.row.comNumber);
+            it = ports_.erase(it);
+            continue;
+        }
+        if (port.done || !mayStartRuns()) {
+            if (port.row.state != PortState::verdict || stopping_) {
+                // A search's last status is no news once the port has stopped.
+                if (port.row.state != PortState::verdict && !port.noDevice)
+                    port.row.status.clear();
+                port.row.state = PortState::stopped;
+                view_.showRow(port.row);
+            }
+            port.nextWorker.reset();
+        } else if (port.nextWorker && now >= port.startAt) {
+            startWorker(port, *port.nextWorker);
+        }
+        ++it;
+    }
+}
+
+bool StationSupervisor::step(int timeoutMs) {
+    std::vector<StationWorker*> workers;
+    for (auto& port : ports_) {
+        if (port->worker.running())
+            workers.push_back(&port->worker);
+    }
+    StationWorker::waitForAny(workers, std::chrono::milliseconds(timeoutMs));
+    for (std::size_t i = 0; i < ports_.size(); ++i) {
+        Port& port = *ports_[i];
+        if (!port.worker.running())
+            continue;
+        readWorker(port);
+        checkWorker(port);
+        if (const auto end = port.worker.tryReap())
+            handleEnd(port, *end);
+    }
+    endWaitingOncePorts();
+    showCurrentLogPath();
+    discoverPorts();
+    startDueWorkers();
+    if (anyWorkerRunning())
+        return true;
+    if (stopping_ || logBroken_)
+        return false;
+    if (setup_.once)
+        return std::any_of(ports_.begin(), ports_.end(),
+                           [](const auto& port) { return !port->done; });
+    return true;
+}
+
+void StationSupervisor::requestStop() {
+    if (stopping_)
+        return;
+    stopping_ = true;
+    for (auto& port : ports_)
+        endWorker(*port);
+}
+
+bool StationSupervisor::anyWorkerRunning() const {
+    return std::any_of(ports_.begin(), ports_.end(),
+                       [](const auto& port) { return port->worker.running(); });
+}
+
+void StationSupervisor::showTotals() {
+    const double hours = std::chrono::duration<double>(Clock::now() - started_).count() / 3600.0;
+    totals_.devicesPerHour = hours > 0 ? totals_.programmed / hours : 0;
+    view_.showTotals(totals_);
+}
+
+int StationSupervisor::exitStatus() const {
+    return anyFailure_ || stopping_ ? 1 : 0;
+}
+
+} // namespace kv

@@ -1,0 +1,107 @@
+#pragma once
+// The station: one worker process per port (station/station_worker.h), their events read
+// as they come, one log record per verdict (written before the verdict is shown), the
+// re-arm rule, and the end of the station. Runs on one thread; step() is its loop body,
+// so a terminal loop and a window's timer can both drive it.
+//
+// Re-arm rule: after a verdict the port's worker watches the port ("--until-gone")
+// and the port programs again only once the device was seen gone (a poll went
+// unanswered, or the port vanished). A search that ends without a device ("Device not
+// Found", "Invalid Port Com") is no result: the worker is started again quietly. A
+// worker that ends without a verdict is recorded as a failure with its cause, and its
+// port is re-armed after a pause that grows with each such failure in a row.
+//
+// A worker that writes nothing for silenceLimit is hung: it is ended, "worker hung" is
+// recorded and its port re-armed. Ending a worker (hung, Stop, Ctrl-C) asks it to stop
+// as the stop button does, then ends it by force after stopGrace.
+#include "platform/usb_adapter.h"
+#include "station/station_log.h"
+#include "station/station_view.h"
+#include "station/station_worker.h"
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The COM numbers of the ports 'kestrovan --list-ports' shows.
+std::vector<int> listedComNumbers();
+
+struct StationSetup {
+    std::string program;
+    // Ports named with --port; empty: every listed port, and those that appear later.
+    std::vector<int> namedPorts;
+    // The ports to start with (the named ones, or the listing at start).
+    std::vector<int> initialPorts;
+    bool once = false;
+    // With once: how long a port waits for its device before it ends as "no device".
+    std::chrono::seconds onceWait = std::chrono::minutes(10);
+    // The silence after which a worker counts as hung. The longest legitimate silence of
+    // a worker is a frame sent five times, each waiting out its write time-out (10 ms a
+    // byte + 1 s) and the device's 2 s reply time, about 30 s; a watch says it is alive
+    // every second.
+    std::chrono::milliseconds silenceLimit = std::chrono::seconds(60);
+    // How long a worker asked to stop has before it is ended by force.
+    std::chrono::milliseconds stopGrace = std::chrono::seconds(5);
+};
+
+class StationSupervisor {
+  public:
+    StationSupervisor(StationSetup setup, StationLog& log, StationView& view);
+    ~StationSupervisor();
+    StationSupervisor(const StationSupervisor&) = delete;
+    StationSupervisor& operator=(const StationSupervisor&) = delete;
+
+    // Waits up to timeoutMs for worker output and handles what came; false once the
+    // station has ended (every worker gone after a stop, or every port done with --once).
+    bool step(int timeoutMs);
+    // Stops every worker as the stop button does; the station ends when they have.
+    void requestStop();
+    // 0 when every run ended in success and none was stopped, else 1.
+    int exitStatus() const;
+    // True once a record could not be written: the station ends when its running
+    // workers have, and its message must stay in front of the operator.
+    bool logBroken() const { return logBroken_; }
+
+  private:
+    struct Port;
+    using Clock = std::chrono::steady_clock;
+
+    void addPort(int comNumber);
+    void startWorker(Port& port, StationWorker::Kind kind);
+    void readWorker(Port& port);
+    void checkWorker(Port& port);
+    void endWorker(Port& port, std::optional<std::string> cause = std::nullopt);
+    void retryLater(Port& port, const std::string& why);
+    void handleLine(Port& port, const std::string& line);
+    void handleVerdict(Port& port, const nlohmann::json& verdict);
+    void handleEnd(Port& port, const WorkerEnd& end);
+    bool record(Port& port, const std::string& verdictText, bool success,
+                const nlohmann::json& verdict);
+    void discoverPorts();
+    void stopSearches();
+    void endWaitingOncePorts();
+    void showCurrentLogPath();
+    void startDueWorkers();
+    void showTotals();
+    bool anyWorkerRunning() const;
+    bool mayStartRuns() const { return !stopping_ && !logBroken_; }
+
+    StationSetup setup_;
+    StationLog& log_;
+    StationView& view_;
+    std::vector<std::unique_ptr<Port>> ports_;
+    bool stopping_ = false;
+    bool logBroken_ = false;
+    bool anyFailure_ = false;
+    StationTotals totals_;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point nextDiscovery_ = Clock::now();
+    std::string shownLogPath_;
+};
+
+} // namespace kv

@@ -1,0 +1,150 @@
+#include "station/station_terminal_view.h"
+
+#include <algorithm>
+
+namespace kv {
+namespace {
+
+constexpr int barWidth = 20;
+constexpr auto drawPeriod = std::chrono::milliseconds(100);
+
+std::string plainLine(const PortRow& row) {
+    std::string line =
+        "COM" + std::to_string(row.comNumber) + " " + std::string(portStateText(row.state));
+    if (!row.device.empty())
+        line += " " + escapedControls(row.device);
+    if (row.state == PortState::verdict && row.hasVerdict)
+        line += ": " + escapedControls(row.verdict) + (row.success ? " (success)" : " (failure)");
+    else if (row.state != PortState::waiting && row.state != PortState::programming &&
+             !row.status.empty())
+        line += ": " + escapedControls(row.status);
+    return line;
+}
+
+} // namespace
+
+// Texts from a device may hold any byte; a control character would drive the operator's
+// terminal (move the cursor, change the title), so it is shown as an escape instead:
+// C0 controls and DEL as \xHH, the C1 controls U+0080 to U+009F as \u00HH.
+std::string escapedControls(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        char escape[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u00%02X", next);
+            shown += escape;
+            ++i;
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    return shown;
+}
+
+StationTerminalView::StationTerminalView(std::FILE* out, bool live) : out_(out), live_(live) {}
+
+std::string StationTerminalView::rowText(const PortRow& row) {
+    const int percent = std::clamp(row.percent(), 0, 100);
+    const int filled = row.state == PortState::programming ? percent * barWidth / 100 : 0;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(barWidth - filled), '.');
+    const std::string last =
+        row.hasVerdict && row.state != PortState::programming ? row.verdict : row.status;
+    char text[200];
+    std::snprintf(text, sizeof text, "%-7s %-11s %-14.14s [%s] %3d%%  %.40s",
+                  ("COM" + std::to_string(row.comNumber)).c_str(),
+                  std::string(portStateText(row.state)).c_str(),
+                  escapedControls(row.device).c_str(), bar.c_str(),
+                  row.state == PortState::programming ? percent : 0, escapedControls(last).c_str());
+    return text;
+}
+
+std::string StationTerminalView::totalsText(const StationTotals& totals) {
+    char text[120];
+    std::snprintf(text, sizeof text, "programmed %d, failed %d, %.1f devices per hour",
+                  totals.programmed, totals.failed, totals.devicesPerHour);
+    return text;
+}
+
+void StationTerminalView::showRow(const PortRow& row) {
+    rows_[row.comNumber] = row;
+    if (live_) {
+        dirty_ = true;
+        refresh();
+        return;
+    }
+    const std::string line = plainLine(row);
+    auto& last = printed_[row.comNumber];
+    if (line == last)
+        return;
+    last = line;
+    std::fprintf(out_, "%s\n", line.c_str());
+    std::fflush(out_);
+}
+
+void StationTerminalView::removeRow(int comNumber) {
+    rows_.erase(comNumber);
+    printed_.erase(comNumber);
+    if (live_) {
+        dirty_ = true;
+        refresh();
+    } else {
+        std::fprintf(out_, "COM%d left\n", comNumber);
+        std::fflush(out_);
+    }
+}
+
+void StationTerminalView::showTotals(const StationTotals& totals) {
+    totals_ = totals;
+    dirty_ = true;
+    if (live_)
+        refresh();
+}
+
+void StationTerminalView::showLogPath(const std::string& path) {
+    std::fprintf(out_, "log: %s\n", path.c_str());
+    std::fflush(out_);
+}
+
+void StationTerminalView::showMessage(const std::string& text) {
+    if (live_ && drawnLines_ > 0) {
+        std::fprintf(out_, "\033[%dA\r\033[J", drawnLines_);
+        drawnLines_ = 0;
+        dirty_ = true;
+    }
+    std::fprintf(stderr, "kestrovan: %s\n", escapedControls(text).c_str());
+    std::fflush(stderr);
+    refresh(true);
+}
+
+void StationTerminalView::refresh(bool force) {
+    if (!live_) {
+        if (force && dirty_) {
+            std::fprintf(out_, "%s\n", totalsText(totals_).c_str());
+            std::fflush(out_);
+            dirty_ = false;
+        }
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!dirty_ || (!force && now - lastDraw_ < drawPeriod))
+        return;
+    lastDraw_ = now;
+    dirty_ = false;
+    std::string screen;
+    if (drawnLines_ > 0)
+        screen += "\033[" + std::to_string(drawnLines_) + "A\r";
+    for (const auto& [com, row] : rows_)
+        screen += rowText(row) + "\033[K\n";
+    screen += totalsText(totals_) + "\033[K\n\033[J";
+    drawnLines_ = static_cast<int>(rows_.size()) + 1;
+    std::fputs(screen.c_str(), out_);
+    std::fflush(out_);
+}
+
+} // namespace kv

@@ -1,0 +1,53 @@
+#pragma once
+// What the station shows: one row per port and the totals. The terminal view
+// (station/station_terminal_view.h) and the station window (ui/station_window.h) implement
+// it; the supervisor calls it on its own thread.
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// Life of a port: a search runs (waiting), a device answered (programming), the
+// verdict is shown until the device has left (verdict); stopped once the station stops
+// it or, with --once, after its verdict.
+enum class PortState { waiting, programming, verdict, stopped };
+
+std::string_view portStateText(PortState state);
+
+struct PortRow {
+    int comNumber = 0;
+    // The USB adapter's serial number, read when the run started; empty for none.
+    std::string usbSerial;
+    PortState state = PortState::waiting;
+    std::string device;
+    int done = 0;
+    int total = 0;
+    std::string status;
+    // The last verdict shown, as the edition window shows it (blanks trimmed).
+    std::string verdict;
+    bool success = false;
+    bool hasVerdict = false;
+
+    int percent() const {
+        return total > 0 ? static_cast<int>(std::int64_t{done} * 100 / total) : 0;
+    }
+};
+
+struct StationTotals {
+    int programmed = 0;
+    int failed = 0;
+    double devicesPerHour = 0;
+};
+
+class StationView {
+  public:
+    virtual ~StationView() = default;
+    virtual void showRow(const PortRow& row) = 0;
+    virtual void removeRow(int comNumber) = 0;
+    virtual void showTotals(const StationTotals& totals) = 0;
+    virtual void showLogPath(const std::string& path) = 0;
+    // A message for the operator (the log cannot be written, a worker cannot start).
+    virtual void showMessage(const std::string& text) = 0;
+};
+
+} // namespace kv
