@@ -37,7 +37,7 @@ StationSimulation::~StationSimulation() {
 }
 
 bool StationSimulation::start(int count) {
-    const auto folder = platform::makePrivateTempDir("kestrovan-station-");
+    const auto folder = platform::makePrivateTempDir("kestrovan-station");
     if (!folder) {
         error_ = "cannot create a private port map for the simulated devices";
         return false;
