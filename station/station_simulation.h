@@ -10,10 +10,6 @@
 
 namespace kv {
 
-namespace sim {
-class SimulatedDevice;
-}
-
 // A build without the simulator has the class too, and its start() refuses.
 class StationSimulation {
   public:
@@ -29,7 +25,9 @@ class StationSimulation {
 
   private:
     std::string mapDir_;
-    std::vector<std::unique_ptr<sim::SimulatedDevice>> devices_;
+    // The running devices; a build without the simulator has none.
+    struct Devices;
+    std::unique_ptr<Devices> devices_;
     std::vector<int> comNumbers_;
     std::string error_;
 };
