@@ -63,7 +63,7 @@ bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
         return false;
     }
 
-    const auto folder = platform::makePrivateTempDir("kestrovan-simulate-");
+    const auto folder = platform::makePrivateTempDir("kestrovan-simulate");
     if (!folder) {
         error_ = "cannot create a private port map for the simulated device";
         return false;

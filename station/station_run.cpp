@@ -26,7 +26,7 @@ void onInterrupt() {
 // Simulated devices make no production records: without --log they go to a file of
 // their own in a new private temporary folder, which the run names on screen and keeps.
 std::optional<std::string> simulatedLogPath() {
-    const auto folder = platform::makePrivateTempDir("kestrovan-simulated-");
+    const auto folder = platform::makePrivateTempDir("kestrovan-simulated");
     if (!folder)
         return std::nullopt;
     return *folder + "/station.csv";

@@ -26,10 +26,14 @@ sim::SimConfig configFor(std::uint8_t deviceCode) {
 
 } // namespace
 
-StationSimulation::StationSimulation() = default;
+struct StationSimulation::Devices {
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> running;
+};
+
+StationSimulation::StationSimulation() : devices_(std::make_unique<Devices>()) {}
 
 StationSimulation::~StationSimulation() {
-    devices_.clear();
+    devices_->running.clear();
     if (!mapDir_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(mapDir_, ignored);
@@ -37,7 +41,7 @@ StationSimulation::~StationSimulation() {
 }
 
 bool StationSimulation::start(int count) {
-    const auto folder = platform::makePrivateTempDir("kestrovan-station-");
+    const auto folder = platform::makePrivateTempDir("kestrovan-station");
     if (!folder) {
         error_ = "cannot create a private port map for the simulated devices";
         return false;
@@ -61,7 +65,7 @@ bool StationSimulation::start(int count) {
             error_ = "cannot start simulated device " + std::to_string(i + 1);
             return false;
         }
-        devices_.push_back(std::move(device));
+        devices_->running.push_back(std::move(device));
         comNumbers_.push_back(comNumber);
     }
     return true;

@@ -10,10 +10,6 @@
 
 namespace kv {
 
-namespace sim {
-class SimulatedDevice;
-}
-
 // A build without the simulator has the class too, and its start() refuses.
 class StationSimulation {
   public:
@@ -29,9 +25,9 @@ class StationSimulation {
 
   private:
     std::string mapDir_;
-    // Each device's deleter is fixed where it is made, so a build without the simulator
-    // never needs the device's type.
-    std::vector<std::shared_ptr<sim::SimulatedDevice>> devices_;
+    // The running devices; a build without the simulator has none.
+    struct Devices;
+    std::unique_ptr<Devices> devices_;
     std::vector<int> comNumbers_;
     std::string error_;
 };

@@ -3,6 +3,8 @@
 
 namespace kv {
 
+struct StationSimulation::Devices {};
+
 StationSimulation::StationSimulation() = default;
 StationSimulation::~StationSimulation() = default;
 

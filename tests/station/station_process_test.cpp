@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -43,6 +45,20 @@ bool processGone(int pid) {
 
 class StationProcessTest : public test::StationFixture {
   protected:
+    // kestrovan run by another user (nobody) when this test may switch users, since the
+    // port lock must hold for every user of the machine; else by this user.
+    test::ChildProcess asAnotherUser(const std::vector<std::string>& arguments) const {
+        if (geteuid() != 0)
+            return kestrovan(arguments);
+        // The other user must reach the port map and the lock folder, as in /run/lock.
+        chmod(ports.path().c_str(), 0755);
+        chmod(runtime.path().c_str(), 01777);
+        std::vector<std::string> switched = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                             KESTROVAN_PROGRAM};
+        switched.insert(switched.end(), arguments.begin(), arguments.end());
+        return test::ChildProcess("/usr/bin/setpriv", switched, environment());
+    }
+
     test::ChildProcess station(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {"--station", "--headless", "--log", logPath()});
         return kestrovan(arguments);
@@ -207,7 +223,7 @@ TEST_F(StationProcessTest, SecondStationIsRefusedAPortTheFirstServesButNotAnothe
     auto serving = station({"--port", "COM43"});
     ASSERT_TRUE(eventually([&] { return records().size() == 1; })) << serving.standardOutput();
 
-    auto refused = kestrovan(
+    auto refused = asAnotherUser(
         {"--station", "--headless", "--port", "COM43", "--log", logs.path() + "/refused.csv"});
     EXPECT_EQ(refused.wait(30s), 1);
     EXPECT_NE(refused.standardError().find("another station serves COM43"), std::string::npos)
