@@ -5,8 +5,6 @@
 #include "app/headless_run.h"
 #include "app/list_ports.h"
 #include "app/program_options.h"
-#include "app/station_run.h"
-#include "platform/display.h"
 
 #include <cstdio>
 
@@ -31,11 +29,6 @@ std::optional<int> runWindowlessMode(int argc, char** argv) {
     case ProgramMode::headless:
         return runHeadless(*parsed.options, getEditionText());
     case ProgramMode::station:
-        // With a screen the station shows its window, started like the other windows.
-        if (parsed.options->stationHeadless ||
-            platform::displayKind() != platform::DisplayKind::screen)
-            return runStationInTerminal(*parsed.options);
-        break;
     case ProgramMode::windowed:
         break;
     }

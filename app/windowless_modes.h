@@ -7,7 +7,8 @@
 namespace kv {
 
 // Runs the mode the command line asks for when it is one without a window and returns
-// the process's exit status; nothing when the windowed program is asked for.
+// the process's exit status; nothing when the station or the windowed program is asked
+// for.
 std::optional<int> runWindowlessMode(int argc, char** argv);
 
 } // namespace kv

@@ -1,11 +1,15 @@
 // The program's entry, on top of everything else: the modes without a window come
-// first, with no window system object in existence; otherwise the windowed program.
+// first, with no window system object in existence, then the station; otherwise the
+// windowed program (the station's window among them).
 // A build without windows links another definition of startWindowedProgram.
 #include "app/windowless_modes.h"
+#include "station/station_mode.h"
 #include "ui/windowed_start.h"
 
 int main(int argc, char** argv) {
     if (const auto exitStatus = kv::runWindowlessMode(argc, argv))
+        return *exitStatus;
+    if (const auto exitStatus = kv::runStationMode())
         return *exitStatus;
     return kv::startWindowedProgram(argc, argv);
 }

@@ -4,7 +4,7 @@
 // the totals, the log's path and a button that stops every worker. It only shows what
 // the supervisor reports; stopping goes back through stopRequested.
 #include "app/program_options.h"
-#include "app/station_view.h"
+#include "station/station_view.h"
 
 #include <QMainWindow>
 #include <functional>

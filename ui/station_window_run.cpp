@@ -1,4 +1,4 @@
-#include "app/station_run.h"
+#include "station/station_run.h"
 #include "ui/station_window.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The station without named ports, run in this process so the port listing can be a
 // double; the workers are real kestrovan processes on simulated devices.
-#include "app/station_supervisor.h"
+#include "station/station_supervisor.h"
 #include "platform/devices.h"
 #include "tests/station/station_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
 #include "app/sha256.h"
-#include "app/station_log.h"
-#include "app/station_terminal_view.h"
+#include "station/station_log.h"
+#include "station/station_terminal_view.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "app/station_run.h"
+#include "station/station_run.h"
 
 #include "app/headless_run.h"
-#include "app/station_terminal_view.h"
+#include "station/station_terminal_view.h"
 #include "platform/port_map.h"
 
 #include <csignal>

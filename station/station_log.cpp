@@ -1,4 +1,4 @@
-#include "app/station_log.h"
+#include "station/station_log.h"
 
 #include <cerrno>
 #include <cstdlib>

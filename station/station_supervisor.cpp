@@ -1,4 +1,4 @@
-#include "app/station_supervisor.h"
+#include "station/station_supervisor.h"
 
 #include "app/program_options.h"
 #include "platform/usb_adapter.h"

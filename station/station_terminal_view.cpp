@@ -1,4 +1,4 @@
-#include "app/station_terminal_view.h"
+#include "station/station_terminal_view.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the station shows: one row per port and the totals. The terminal view
-// (app/station_terminal_view.h) and the station window (ui/station_window.h) implement
+// (station/station_terminal_view.h) and the station window (ui/station_window.h) implement
 // it; the supervisor calls it on its own thread.
 #include <cstdint>
 #include <string>

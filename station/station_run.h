@@ -2,9 +2,9 @@
 // kestrovan --station: the checks made before any device is touched, and the station
 // run with the terminal view. The station window (ui/) uses the same preparation.
 #include "app/program_options.h"
-#include "app/station_log.h"
-#include "app/station_simulation.h"
-#include "app/station_supervisor.h"
+#include "station/station_log.h"
+#include "station/station_simulation.h"
+#include "station/station_supervisor.h"
 #include "platform/instance.h"
 
 #include <memory>

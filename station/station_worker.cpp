@@ -1,4 +1,4 @@
-#include "app/station_worker.h"
+#include "station/station_worker.h"
 
 #include <array>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // --station in a build without the station (Windows): workers are started and watched
 // through POSIX process calls, so this build refuses the request as bad usage.
 #include "app/headless_run.h"
-#include "app/station_run.h"
+#include "station/station_run.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The station: one worker process per port (app/station_worker.h), their events read
+// The station: one worker process per port (station/station_worker.h), their events read
 // as they come, one log record per verdict (written before the verdict is shown), the
 // re-arm rule, and the end of the station. Runs on one thread; step() is its loop body,
 // so a terminal loop and a window's timer can both drive it.
@@ -10,9 +10,9 @@
 // ("Device not Found", "Invalid Port Com") is no result: the worker is started again
 // quietly. A worker that ends without a verdict is recorded as a failure with its
 // cause, and its port is re-armed at once.
-#include "app/station_log.h"
-#include "app/station_view.h"
-#include "app/station_worker.h"
+#include "station/station_log.h"
+#include "station/station_view.h"
+#include "station/station_worker.h"
 
 #include <chrono>
 #include <memory>

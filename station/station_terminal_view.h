@@ -3,7 +3,7 @@
 // device, a progress bar with percent, the verdict or the status) and a totals line,
 // redrawn in place at most ten times a second. Elsewhere (a pipe, a log): one plain
 // line per change of a port's state or verdict, and the totals at the end.
-#include "app/station_view.h"
+#include "station/station_view.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/station_simulation.h"
+#include "station/station_simulation.h"
 
 #include "app/suited_identity.h"
 #include "engine/selected_image.h"
