@@ -1,8 +1,11 @@
 #include "station/station_run.h"
 
 #include "app/headless_run.h"
-#include "station/station_terminal_view.h"
 #include "platform/port_map.h"
+#include "platform/station_identity.h"
+#include "results/database_stores.h"
+#include "results/state_folder.h"
+#include "station/station_terminal_view.h"
 
 #include <csignal>
 #include <cstdio>
@@ -24,6 +27,19 @@ void onInterrupt(int) {
 bool isCharacterDevice(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// How long a station that ends waits for its outbox to reach a server that answers.
+constexpr auto finishDeadline = std::chrono::seconds(10);
+
+// --log FILE, --results URL (checked when the options were read) or the daily files.
+std::unique_ptr<ResultStore> openStore(const ProgramOptions& options, std::string& why) {
+    if (!options.results)
+        return std::make_unique<StationLog>(options.logFile.value_or(std::string()));
+    const StoreAddress address = *parseStoreAddress(*options.results).address;
+    if (address.kind == StoreKind::csv)
+        return std::make_unique<StationLog>(std::string(), address.target);
+    return openDatabaseStore(address, stateFolder(), why);
 }
 
 std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::string& why) {
@@ -94,7 +110,11 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                           "no serial port to program on ('kestrovan --list-ports' lists none)");
     }
 
-    station->log = std::make_unique<StationLog>(options.logFile.value_or(std::string()));
+    station->setup.stationName = options.stationName.value_or(platform::hostName());
+    std::string why;
+    station->log = openStore(options, why);
+    if (!station->log)
+        return refuse(exitCode, exitFailure, why);
     if (!station->log->check(std::time(nullptr)))
         return refuse(exitCode, exitFailure, station->log->error());
     exitCode = exitSuccess;
@@ -116,7 +136,19 @@ int runStationInTerminal(const ProgramOptions& options) {
         view.refresh();
     }
     view.refresh(true);
+    finishRecords(*station);
     return supervisor.exitStatus();
+}
+
+void finishRecords(PreparedStation& station) {
+    station.log->finish(finishDeadline);
+    const StoreBacklog left = station.log->backlog();
+    if (left.waiting > 0)
+        std::fprintf(stderr,
+                     "kestrovan: %zu records wait in the outbox for the result server (%s); "
+                     "the next station forwards them\n",
+                     left.waiting,
+                     left.reason.empty() ? "it did not take them in time" : left.reason.c_str());
 }
 
 } // namespace kv

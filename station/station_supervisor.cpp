@@ -1,6 +1,7 @@
 #include "station/station_supervisor.h"
 
 #include "app/program_options.h"
+#include "platform/station_identity.h"
 #include "platform/usb_adapter.h"
 #include "serial/port_list.h"
 
@@ -78,6 +79,12 @@ std::string_view portStateText(PortState state) {
     return "";
 }
 
+std::string serverBacklogText(const StationTotals& totals) {
+    if (totals.waitingForServer == 0)
+        return {};
+    return ", " + std::to_string(totals.waitingForServer) + " wait for the result server";
+}
+
 struct StationSupervisor::Port {
     PortRow row;
     StationWorker worker;
@@ -91,9 +98,9 @@ struct StationSupervisor::Port {
     Clock::time_point startAt = Clock::now();
 };
 
-StationSupervisor::StationSupervisor(StationSetup setup, StationLog& log, StationView& view)
+StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
     : setup_(std::move(setup)), log_(log), view_(view) {
-    view_.showLogPath(log_.pathFor(std::time(nullptr)));
+    view_.showLogPath(log_.place(std::time(nullptr)));
     for (const int comNumber : setup_.initialPorts)
         addPort(comNumber);
     nextDiscovery_ = Clock::now() + discoveryPeriod;
@@ -173,6 +180,8 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     port.recorded = true;
     StationRecord entry;
     entry.time = std::time(nullptr);
+    entry.stationName = setup_.stationName;
+    entry.recordId = platform::newUniqueId();
     entry.comNumber = port.row.comNumber;
     const platform::UsbAdapter adapter = platform::usbAdapterOf(port.row.comNumber);
     entry.usbSerial = adapter.serialNumber;
@@ -207,6 +216,7 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     port.row.verdict = trimmed(verdictText);
     port.row.success = success;
     port.row.hasVerdict = true;
+    port.row.awaitingServer = log_.backlog().serverAway;
     port.row.done = 0;
     if (!success)
         anyFailure_ = true;
@@ -320,6 +330,7 @@ bool StationSupervisor::step(int timeoutMs) {
     }
     discoverPorts();
     startDueWorkers();
+    showBacklog();
     if (anyWorkerRunning())
         return true;
     if (stopping_ || logBroken_)
@@ -341,6 +352,25 @@ void StationSupervisor::requestStop() {
 bool StationSupervisor::anyWorkerRunning() const {
     return std::any_of(ports_.begin(), ports_.end(),
                        [](const auto& port) { return port->worker.running(); });
+}
+
+void StationSupervisor::showBacklog() {
+    const StoreBacklog now = log_.backlog();
+    if (now.waiting == backlog_.waiting && now.serverAway == backlog_.serverAway)
+        return;
+    const bool wasAway = backlog_.serverAway;
+    backlog_ = now;
+    totals_.waitingForServer = now.serverAway ? static_cast<int>(now.waiting) : 0;
+    for (auto& port : ports_) {
+        if (port->row.awaitingServer && now.waiting == 0) {
+            port->row.awaitingServer = false;
+            view_.showRow(port->row);
+        }
+    }
+    if (now.serverAway && !wasAway)
+        view_.showMessage("the result server is away (" + now.reason +
+                          "): records wait in the local outbox and leave when it is back");
+    showTotals();
 }
 
 void StationSupervisor::showTotals() {

@@ -32,11 +32,13 @@ struct StationSetup {
     // The ports to start with (the named ones, or the listing at start).
     std::vector<int> initialPorts;
     bool once = false;
+    // The name every record carries (the host name, or --station-name).
+    std::string stationName;
 };
 
 class StationSupervisor {
   public:
-    StationSupervisor(StationSetup setup, StationLog& log, StationView& view);
+    StationSupervisor(StationSetup setup, ResultStore& log, StationView& view);
     ~StationSupervisor();
     StationSupervisor(const StationSupervisor&) = delete;
     StationSupervisor& operator=(const StationSupervisor&) = delete;
@@ -63,17 +65,19 @@ class StationSupervisor {
     void discoverPorts();
     void startDueWorkers();
     void showTotals();
+    void showBacklog();
     bool anyWorkerRunning() const;
     bool mayStartRuns() const { return !stopping_ && !logBroken_; }
 
     StationSetup setup_;
-    StationLog& log_;
+    ResultStore& log_;
     StationView& view_;
     std::vector<std::unique_ptr<Port>> ports_;
     bool stopping_ = false;
     bool logBroken_ = false;
     bool anyFailure_ = false;
     StationTotals totals_;
+    StoreBacklog backlog_;
     Clock::time_point started_ = Clock::now();
     Clock::time_point nextDiscovery_ = Clock::now();
 };
