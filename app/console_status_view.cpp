@@ -1,5 +1,6 @@
 #include "app/console_status_view.h"
 
+#include "app/trimmed_text.h"
 #include "engine/engine_state.h"
 
 #include <algorithm>
@@ -14,15 +15,6 @@ constexpr int barWidth = 30;
 constexpr int figuresBarWidth = 16;
 // The live line stays within a common terminal's width, so that it redraws in place.
 constexpr int lineWidth = 79;
-
-// The engine's texts keep their blanks for the windows; a log line reads better without.
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 } // namespace
 

@@ -1,11 +1,11 @@
 #include "app/event_status_view.h"
 
-#include "app/sha256.h"
 #include "engine/device_table.h"
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "engine/selected_image.h"
 #include "payload/payload_catalogue.h"
+#include "platform/sha256.h"
 
 #include <cstring>
 
@@ -55,12 +55,12 @@ nlohmann::ordered_json imageFields() {
                 payloadCatalogue[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             if (slot.programBytes != selectedImage.imageProgramBytes)
                 continue;
-            return {
-                {"column", column},
-                {"row", row},
-                {"bytes", selectedImage.imageProgramLength},
-                {"sha256", sha256Hex(selectedImage.imageProgramBytes,
-                                     static_cast<std::size_t>(selectedImage.imageProgramLength))}};
+            return {{"column", column},
+                    {"row", row},
+                    {"bytes", selectedImage.imageProgramLength},
+                    {"sha256", platform::sha256Hex(
+                                   selectedImage.imageProgramBytes,
+                                   static_cast<std::size_t>(selectedImage.imageProgramLength))}};
         }
     }
     return nullptr;
@@ -76,11 +76,10 @@ void EventStatusView::announceStart(std::string_view port, std::string_view edit
 void EventStatusView::announceVerdict(bool success, int exitStatus) {
     foundIfPending();
     const std::int64_t now = processMilliseconds();
-    nlohmann::ordered_json fields = {{"text", lastWord_},
-                                     {"success", success},
-                                     {"exit", exitStatus},
-                                     {"duration_ms", searchStartMs_ < 0 ? 0 : now - searchStartMs_},
-                                     {"resends", resendCount()}};
+    nlohmann::ordered_json fields = {
+        {"text", lastWord_},        {"success", success},
+        {"exit", exitStatus},       {"duration_ms", searchStartMs_ < 0 ? 0 : now - searchStartMs_},
+        {"resends", resendCount()}, {"outcome", runOutcomeName(lastRunOutcome())}};
     if (found_)
         fields["image"] = imageFields();
     stream_.write("verdict", std::move(fields));
@@ -100,10 +99,12 @@ void EventStatusView::status(std::string_view text) {
 }
 
 // The windows show the verdict where they show their status (edition B in its status
-// panel), so it is a status text too.
+// panel), so it is a status text too; marked, so that a reader that shows a verdict only
+// once it is recorded (the station) can hold it back.
 void EventStatusView::showVerdict(std::string_view text, Colour, bool) {
     lastWord_ = text;
-    status(text);
+    foundIfPending();
+    stream_.write("status", {{"text", text}, {"verdict", true}});
 }
 
 void EventStatusView::showNote(std::string_view text, Colour) {

@@ -4,17 +4,18 @@
 #include "app/edition_setup.h"
 #include "app/event_status_view.h"
 #include "app/port_failure_hint.h"
-#include "app/presence_watch.h"
 #include "app/saved_port.h"
 #include "app/simulated_port.h"
 #include "app/start_press.h"
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
+#include "engine/presence_watch.h"
 #include "platform/console.h"
 #include "platform/pending_messages.h"
 #include "serial/port_driver.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 namespace kv {
@@ -46,6 +47,36 @@ class InterruptAsStop {
     InterruptAsStop(const InterruptAsStop&) = delete;
     InterruptAsStop& operator=(const InterruptAsStop&) = delete;
 };
+
+// The pause between two polls of --until-gone.
+constexpr int presencePollPauseMs = 250;
+// How often a watch says that it is still watching, so the station can tell a silent
+// watch from a hung one.
+constexpr auto watchingPeriod = std::chrono::seconds(1);
+
+// --until-gone: a "watching" event every second, then a "gone" event once the device has
+// left, 0; 1 when stopped.
+int watchUntilGone(EventStream& stream) {
+    auto nextWatching = std::chrono::steady_clock::now();
+    const PresenceEnd end = watchPresence(presencePollPauseMs, [&](int answered) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextWatching)
+            return;
+        nextWatching = now + watchingPeriod;
+        stream.write("watching", {{"answered", answered}});
+    });
+    switch (end.reason) {
+    case PresenceEnd::Reason::noAnswer:
+        stream.write("gone", {{"reason", "no answer"}, {"answered", end.answered}});
+        return exitSuccess;
+    case PresenceEnd::Reason::portVanished:
+        stream.write("gone", {{"reason", "port vanished"}, {"answered", end.answered}});
+        return exitSuccess;
+    case PresenceEnd::Reason::stopped:
+        break;
+    }
+    return exitFailure;
+}
 
 // Status bar panels of each edition's window, so panel writes land where they would.
 int panelCountOf(Edition edition) { return edition == Edition::A ? 4 : 5; }

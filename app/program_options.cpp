@@ -22,6 +22,13 @@ bool isCount(const std::string& text) {
 }
 
 constexpr int highestSimulateCount = 32;
+constexpr int longestOnceWaitSeconds = 86400;
+
+bool isSeconds(const std::string& text) {
+    return !text.empty() && text.size() <= 5 &&
+           text.find_first_not_of("0123456789") == std::string::npos && std::stoi(text) >= 1 &&
+           std::stoi(text) <= longestOnceWaitSeconds;
+}
 
 // The options of the result store and its export, checked once the whole command line
 // is read: a store address that cannot work is refused before any device is touched.
@@ -53,8 +60,8 @@ std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationA
 // The station's own options, checked once the whole command line is read.
 std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationAsked) {
     if (!stationAsked) {
-        if (options.once || options.logFile || options.simulateCount > 0)
-            return "--once, --log and --simulate N need --station";
+        if (options.once || options.onceWaitSeconds || options.logFile || options.simulateCount > 0)
+            return "--once, --once-wait, --log and --simulate N need --station";
         if (options.events && options.mode != ProgramMode::headless)
             return "--events needs --headless";
         if (options.untilGone && !options.events)
@@ -67,6 +74,8 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
         return "--events and --until-gone are for one port, not for --station";
     if (!options.simulatorArguments.empty())
         return "--sim- options cannot be used with --station";
+    if (options.onceWaitSeconds && !options.once)
+        return "--once-wait needs --once";
     if (options.simulate && options.simulateCount == 0)
         return "--simulate needs a count with --station, e.g. --simulate 4";
     if (options.simulateCount > highestSimulateCount)
@@ -169,6 +178,10 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             stationAsked = true;
         } else if (argument == "--once") {
             options.once = true;
+        } else if (argument == "--once-wait") {
+            if (i + 1 >= arguments.size() || !isSeconds(arguments[i + 1]))
+                return refuse("--once-wait needs a number of seconds, 1 to 86400");
+            options.onceWaitSeconds = std::stoi(arguments[++i]);
         } else if (argument == "--log" || argument.starts_with("--log=")) {
             if (argument == "--log" && i + 1 >= arguments.size())
                 return refuse("--log needs a file name");
@@ -251,6 +264,8 @@ std::span<const OptionHelp> programOptionHelp() {
          "--list-ports shows\n(ports that appear later join); with --headless a\nterminal view "
          "instead of the station window"},
         {"--once", "", "with --station: one device per port, then exit"},
+        {"--once-wait", "SECONDS",
+         "with --once: how long a port waits for its device\nbefore it ends as \"no device\" (default 600)"},
         {"--log", "FILE",
          "with --station: append the records to FILE "
          "(default\n$XDG_STATE_HOME/kestrovan/station-YYYY-MM-DD.csv)"},

@@ -28,6 +28,8 @@ struct ProgramOptions {
     // and whether --headless asked for the terminal view.
     std::vector<int> stationPorts;
     bool once = false;
+    // --once-wait SECONDS: how long a port waits for its one device under --once.
+    std::optional<int> onceWaitSeconds;
     std::optional<std::string> logFile;
     int simulateCount = 0;
     bool stationHeadless = false;

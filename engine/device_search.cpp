@@ -6,6 +6,8 @@
 #include "engine/scratch_text.h"
 #include "serial/port_driver.h"
 
+#include <cerrno>
+
 namespace kv {
 namespace {
 
@@ -73,14 +75,33 @@ void ensurePortOpen() {
     if (engine.heldPortIndex >= 0 && engine.heldPortIndex != engine.portIndex)
         portClose(engine.heldPortIndex);
     engine.heldPortIndex = engine.portIndex;
+    if (!openEngineLine()) {
+        showVerdict(textInvalidPort, colourRed, false);
+        setRunOutcome(RunOutcome::invalidPort);
+    }
+}
+
+bool openEngineLine() {
     portClose(engine.portIndex);
     portOpen(engine.portIndex, static_cast<std::uint32_t>(engine.baudRate), lineParityNone,
              lineTwoStopBits, lineByteSize, false, 0);
     setModemLines(engine.portIndex, clearModemLines);
-    if (portCheck(engine.portIndex) < 0) {
-        showVerdict(textInvalidPort, colourRed, false);
-        setRunOutcome(RunOutcome::invalidPort);
-    }
+    return portCheck(engine.portIndex) >= 0;
+}
+
+bool meansPortVanished(int osError) {
+    return osError == ENOENT || meansDeviceGone(osError);
+}
+
+PollStep pollOnce() {
+    const bool quiet = drainUntilEmpty();
+    clearIdentity();
+    if (!quiet)
+        return {};
+    engine.ackSeen = 0;
+    engine.nakSeen = 0;
+    portSend(engine.portIndex, engine.txFrame.data(), 1);
+    return {true, waitReply(searchPollWaitMs)};
 }
 
 std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar) {
@@ -106,12 +127,9 @@ std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar
 
     bool found = false;
     for (int attempt = 0; attempt < searchPollCount && !found && !engine.linkLost; ++attempt) {
-        // A device that never falls silent gets no poll: stale bytes must never pass
-        // for an acknowledgement.
-        const bool quiet = drainUntilEmpty();
-        clearIdentity();
         showTry(attempt, progress, statusBar);
-        if (!quiet) {
+        const PollStep poll = pollOnce();
+        if (!poll.sent) {
             if (engine.abortRequested) {
                 engine.abortRequested = 0;
                 reportFailure(replyStopped);
@@ -120,16 +138,12 @@ std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar
             }
             continue;
         }
-        engine.ackSeen = 0;
-        engine.nakSeen = 0;
-        portSend(engine.portIndex, engine.txFrame.data(), 1);
-        const std::int16_t reply = waitReply(searchPollWaitMs);
-        if (reply <= replyStopped) {
-            reportFailure(reply);
+        if (poll.reply <= replyStopped) {
+            reportFailure(poll.reply);
             progress.setPosition(0);
             return searchStopped;
         }
-        found = reply >= replyAck;
+        found = poll.reply >= replyAck;
     }
     progress.setState(ProgressState::normal);
     progress.setPosition(0);

@@ -25,6 +25,23 @@ std::uint8_t searchCommand();
 // when the port cannot be used.
 void ensurePortOpen();
 
+// Opens the slot of portIndex with the engine's line settings, showing nothing; false
+// when the port cannot be used (the slot's lastOsError says why).
+bool openEngineLine();
+
+// Whether a failure to open or use a port (an error number) means the port itself is no
+// longer there, rather than held by another program or refused for a moment.
+bool meansPortVanished(int osError);
+
+// One poll as the search makes it: only on a line that has fallen quiet (stale bytes
+// must never pass for an acknowledgement), the poll byte already in txFrame[0], then
+// its reply within searchPollWaitMs.
+struct PollStep {
+    bool sent = false;
+    std::int16_t reply = 0; // a waitReply result when sent
+};
+PollStep pollOnce();
+
 // The whole search on the window that lent the two controls. On 0 the identification
 // is in the engine state and the window stays busy for PrgMode.
 std::int16_t searchDevice(ProgressControl& progress, StatusBarControl& statusBar);

@@ -65,6 +65,38 @@ void reportMissingOrOversized(std::string_view text, RunOutcome outcome) {
 
 } // namespace
 
+std::string_view runOutcomeName(RunOutcome outcome) {
+    switch (outcome) {
+    case RunOutcome::none:
+        return "none";
+    case RunOutcome::success:
+        return "success";
+    case RunOutcome::followUpDone:
+        return "follow_up_done";
+    case RunOutcome::invalidPort:
+        return "invalid_port";
+    case RunOutcome::noDevice:
+        return "no_device";
+    case RunOutcome::userAbort:
+        return "user_abort";
+    case RunOutcome::noResponse:
+        return "no_response";
+    case RunOutcome::checksumError:
+        return "checksum_error";
+    case RunOutcome::incompatibleBootloader:
+        return "incompatible_bootloader";
+    case RunOutcome::unknownDevice:
+        return "unknown_device";
+    case RunOutcome::noImage:
+        return "no_image";
+    case RunOutcome::imageTooBig:
+        return "image_too_big";
+    case RunOutcome::unsuitableImage:
+        return "unsuitable_image";
+    }
+    return "none";
+}
+
 RunOutcome lastRunOutcome() {
     return runOutcome;
 }

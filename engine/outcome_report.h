@@ -37,6 +37,8 @@ enum class RunOutcome {
 };
 RunOutcome lastRunOutcome();
 void setRunOutcome(RunOutcome outcome);
+// The outcome as a machine-readable word: "success", "invalid_port", "no_device", ...
+std::string_view runOutcomeName(RunOutcome outcome);
 
 // The final verdict: hands the success flag to the network listener when there is one,
 // then shows the verdict on the active window.

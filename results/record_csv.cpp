@@ -157,13 +157,15 @@ std::string csvField(std::string_view text) {
     std::string field = "\"";
     if (!text.empty() && formulaStarts.find(text.front()) != std::string_view::npos)
         field += '\'';
-    for (const char c : text) {
-        if (c == '"')
-            field += "\"\"";
-        else if (c == '\n' || c == '\r')
-            field += ' ';
-        else
-            field += c;
+    field.reserve(text.size() + 3);
+    // Most fields hold nothing to escape: copied in one piece.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t special = text.find_first_of("\"\n\r", at);
+        field.append(text.substr(at, special - at));
+        if (special == std::string_view::npos)
+            break;
+        field += text[special] == '"' ? "\"\"" : " ";
+        at = special + 1;
     }
     field += '"';
     return field;

@@ -9,7 +9,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +31,26 @@ bool isCharacterDevice(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+// Simulated devices make no production records: without --log they go to a file of
+// their own in a new private temporary folder, which the run names on screen and keeps.
+std::optional<std::string> simulatedLogPath() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestrovan-simulated-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return std::nullopt;
+    return pattern + "/station.csv";
+}
+
 // How long a station that ends waits for its outbox to reach a server that answers.
 constexpr auto finishDeadline = std::chrono::seconds(10);
 
-// --log FILE, --results URL (checked when the options were read) or the daily files.
-std::unique_ptr<ResultStore> openStore(const ProgramOptions& options, std::string& why) {
+// --results URL (checked when the options were read), else the daily files or one file:
+// --log FILE, or the simulated run's own.
+std::unique_ptr<ResultStore> openStore(const ProgramOptions& options,
+                                       const std::optional<std::string>& logPath,
+                                       std::string& why) {
     if (!options.results)
-        return std::make_unique<StationLog>(options.logFile.value_or(std::string()));
+        return std::make_unique<StationLog>(logPath.value_or(std::string()));
     const StoreAddress address = *parseStoreAddress(*options.results).address;
     if (address.kind == StoreKind::csv)
         return std::make_unique<StationLog>(std::string(), address.target);
@@ -81,6 +96,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
 
     station->setup.program = ownExecutablePath();
     station->setup.once = options.once;
+    if (options.onceWaitSeconds)
+        station->setup.onceWait = std::chrono::seconds(*options.onceWaitSeconds);
     if (options.simulateCount > 0) {
         station->simulation = std::make_unique<StationSimulation>();
         if (!station->simulation->start(options.simulateCount))
@@ -110,9 +127,16 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                           "no serial port to program on ('kestrovan --list-ports' lists none)");
     }
 
+    std::optional<std::string> logPath = options.logFile;
+    if (!logPath && !options.results && station->simulation) {
+        logPath = simulatedLogPath();
+        if (!logPath)
+            return refuse(exitCode, exitFailure,
+                          "cannot create a folder for the simulated run's log");
+    }
     station->setup.stationName = options.stationName.value_or(platform::hostName());
     std::string why;
-    station->log = openStore(options, why);
+    station->log = openStore(options, logPath, why);
     if (!station->log)
         return refuse(exitCode, exitFailure, why);
     if (!station->log->check(std::time(nullptr)))

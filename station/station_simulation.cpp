@@ -2,6 +2,7 @@
 
 #include "app/suited_identity.h"
 #include "engine/selected_image.h"
+#include "sim/simulated_device.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@ sim::SimConfig configFor(std::uint8_t deviceCode) {
 }
 
 } // namespace
+
+StationSimulation::StationSimulation() = default;
 
 StationSimulation::~StationSimulation() {
     devices_.clear();

@@ -4,17 +4,20 @@
 // port map that the workers inherit. The devices take turns between the two sample
 // images' microcontrollers, and pace their replies as the wire would (115200 baud,
 // 2 ms per flash write), so each row's progress can be watched.
-#include "sim/simulated_device.h"
-
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kv {
 
+namespace sim {
+class SimulatedDevice;
+}
+
+// A build without the simulator has the class too, and its start() refuses.
 class StationSimulation {
   public:
-    StationSimulation() = default;
+    StationSimulation();
     ~StationSimulation();
     StationSimulation(const StationSimulation&) = delete;
     StationSimulation& operator=(const StationSimulation&) = delete;

@@ -1,14 +1,13 @@
 #include "station/station_supervisor.h"
 
 #include "app/program_options.h"
+#include "app/trimmed_text.h"
+#include "engine/outcome_report.h"
 #include "platform/station_identity.h"
-#include "platform/usb_adapter.h"
 #include "serial/port_list.h"
 
 #include <algorithm>
-#include <csignal>
 #include <ctime>
-#include <poll.h>
 
 namespace kv {
 namespace {
@@ -19,14 +18,11 @@ constexpr auto discoveryPeriod = 1s;
 // A port that cannot be opened (unplugged, held by another program) is tried again
 // after this pause rather than in a tight loop.
 constexpr auto unusablePortPause = 1s;
-constexpr std::string_view textInvalidPort = "Invalid Port Com";
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
+// A worker that ends without a verdict is started again after a pause that doubles with
+// each such end in a row, up to this: a worker that cannot run at all must not become a
+// loop writing a record per pass.
+constexpr auto firstRetryPause = 1s;
+constexpr auto longestRetryPause = 60s;
 
 std::optional<int> optionalInt(const nlohmann::json& object, const char* key) {
     if (!object.is_object())
@@ -49,6 +45,10 @@ bool flag(const nlohmann::json& object, const char* key) {
         return false;
     const auto it = object.find(key);
     return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string portName(int comNumber) {
+    return "COM" + std::to_string(comNumber);
 }
 
 } // namespace
@@ -90,17 +90,27 @@ struct StationSupervisor::Port {
     StationWorker worker;
     nlohmann::json found;
     nlohmann::json verdict;
+    // The adapter as it was when the run started: an adapter unplugged mid-run still
+    // names the fixture in the record.
+    platform::UsbAdapter adapter;
     bool gone = false;
     bool recorded = false;
     bool leaving = false;
     bool done = false;
+    // With --once, the wait for a device ran out.
+    bool noDevice = false;
+    // Ends without a verdict in a row, for the pause before the next start.
+    int failures = 0;
+    // Why the station ended the running worker; recorded as its verdict.
+    std::optional<std::string> endCause;
+    std::optional<Clock::time_point> forceAt;
     std::optional<StationWorker::Kind> nextWorker;
     Clock::time_point startAt = Clock::now();
 };
 
 StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
     : setup_(std::move(setup)), log_(log), view_(view) {
-    view_.showLogPath(log_.place(std::time(nullptr)));
+    showCurrentLogPath();
     for (const int comNumber : setup_.initialPorts)
         addPort(comNumber);
     nextDiscovery_ = Clock::now() + discoveryPeriod;
@@ -122,21 +132,68 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     port.verdict = nullptr;
     port.gone = false;
     port.recorded = false;
+    port.endCause.reset();
+    port.forceAt.reset();
     port.nextWorker.reset();
     if (kind == StationWorker::Kind::update) {
+        port.adapter = platform::usbAdapterOf(port.row.comNumber);
+        port.row.usbSerial = port.adapter.serialNumber;
         port.row.state = PortState::waiting;
         port.row.device.clear();
         port.row.done = 0;
         port.row.total = 0;
+        port.row.hasVerdict = false;
+        port.row.verdict.clear();
     }
     std::string error;
     if (!port.worker.start(setup_.program, port.row.comNumber, kind, error)) {
-        view_.showMessage("COM" + std::to_string(port.row.comNumber) +
-                          ": cannot start a worker: " + error);
+        view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
+        retryLater(port, "cannot start a worker: " + error);
         port.nextWorker = kind;
-        port.startAt = Clock::now() + unusablePortPause;
     }
     view_.showRow(port.row);
+}
+
+void StationSupervisor::retryLater(Port& port, const std::string& why) {
+    ++port.failures;
+    const auto pause = std::min<Clock::duration>(
+        firstRetryPause * (1 << std::min(port.failures - 1, 10)), longestRetryPause);
+    port.nextWorker = StationWorker::Kind::update;
+    port.startAt = Clock::now() + pause;
+    port.row.status =
+        why + "; next try in " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(pause).count()) + " s";
+}
+
+void StationSupervisor::readWorker(Port& port) {
+    for (const auto& line : port.worker.readLines())
+        handleLine(port, line);
+}
+
+// Ends workers that went wrong: an overlong line, a silence past the deadline, a polite
+// end that was not heeded.
+void StationSupervisor::checkWorker(Port& port) {
+    const auto now = Clock::now();
+    if (port.worker.overlong() && !port.endCause) {
+        port.endCause =
+            "worker wrote a line longer than " + std::to_string(longestWorkerLine / 1024) + " KiB";
+        port.worker.kill();
+    } else if (!port.endCause && now - port.worker.lastOutput() > setup_.silenceLimit) {
+        endWorker(port, "worker hung");
+    } else if (port.forceAt && now >= *port.forceAt) {
+        port.forceAt.reset();
+        port.worker.kill();
+    }
+}
+
+void StationSupervisor::endWorker(Port& port, std::optional<std::string> cause) {
+    if (!port.worker.running())
+        return;
+    if (cause && !port.endCause)
+        port.endCause = std::move(cause);
+    port.worker.requestStop();
+    if (!port.forceAt)
+        port.forceAt = Clock::now() + setup_.stopGrace;
 }
 
 void StationSupervisor::handleLine(Port& port, const std::string& line) {
@@ -149,7 +206,13 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         port.row.state = PortState::programming;
         port.row.device = text(event, "name");
         port.row.status.clear();
+        // A device found after the log broke must not be programmed.
+        if (logBroken_)
+            endWorker(port);
     } else if (name == "status") {
+        // A verdict shows only once it is recorded.
+        if (flag(event, "verdict"))
+            return;
         port.row.status = trimmed(text(event, "text"));
     } else if (name == "progress") {
         if (port.row.state != PortState::programming)
@@ -169,6 +232,7 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
 
 void StationSupervisor::handleVerdict(Port& port, const nlohmann::json& verdict) {
     port.verdict = verdict;
+    port.failures = 0;
     // A search that ended without a device is no result, unless the station stopped it.
     if (port.found.is_null() && !stopping_)
         return;
@@ -183,9 +247,8 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.stationName = setup_.stationName;
     entry.recordId = platform::newUniqueId();
     entry.comNumber = port.row.comNumber;
-    const platform::UsbAdapter adapter = platform::usbAdapterOf(port.row.comNumber);
-    entry.usbSerial = adapter.serialNumber;
-    entry.usbLocation = adapter.location;
+    entry.usbSerial = port.adapter.serialNumber;
+    entry.usbLocation = port.adapter.location;
     entry.device = text(port.found, "name");
     entry.code = optionalInt(port.found, "code");
     entry.bios = optionalInt(port.found, "bios");
@@ -204,12 +267,15 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
 
     port.row.state = PortState::verdict;
     if (!log_.append(entry)) {
-        // Nothing is shown that is not in the log; no new run starts.
-        logBroken_ = true;
+        // Nothing is shown that is not in the log; nothing more is programmed.
         anyFailure_ = true;
         port.row.hasVerdict = false;
         port.row.status = "not recorded: the log cannot be written";
-        view_.showMessage(log_.error() + "; no new run starts");
+        if (!logBroken_) {
+            logBroken_ = true;
+            view_.showMessage(log_.error() + "; no new run starts");
+            stopSearches();
+        }
         view_.showRow(port.row);
         return false;
     }
@@ -229,18 +295,37 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     return true;
 }
 
+// Every worker that is not writing a device is stopped: with the log broken, a search
+// must not go on to program a device whose record would be lost.
+void StationSupervisor::stopSearches() {
+    for (auto& port : ports_) {
+        if (port->row.state != PortState::programming)
+            endWorker(*port);
+    }
+}
+
 void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
     const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch;
-    if (!wasWatch && port.verdict.is_null()) {
-        record(port, end.describe(), false, nullptr);
-        port.done = setup_.once;
-        port.nextWorker = StationWorker::Kind::update;
-        port.startAt = Clock::now();
-        return;
-    }
+    const std::optional<std::string> cause = std::move(port.endCause);
+    port.endCause.reset();
+    port.forceAt.reset();
     if (wasWatch) {
+        if (cause)
+            view_.showMessage(portName(port.row.comNumber) + ": the watch ended: " + *cause);
         port.nextWorker = port.gone ? StationWorker::Kind::update : StationWorker::Kind::watch;
         port.startAt = Clock::now() + (port.gone ? 0s : unusablePortPause);
+        return;
+    }
+    if (port.noDevice) {
+        port.done = true;
+        return;
+    }
+    if (!port.recorded && (port.verdict.is_null() || cause)) {
+        const std::string why = cause.value_or(end.describe());
+        record(port, why, false, nullptr);
+        port.done = setup_.once;
+        retryLater(port, why);
+        view_.showRow(port.row);
         return;
     }
     if (port.recorded) {
@@ -249,9 +334,9 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         port.startAt = Clock::now();
         return;
     }
-    // No result: search again quietly.
+    // No result: search again quietly, after a pause when the port could not be used.
     port.nextWorker = StationWorker::Kind::update;
-    const bool unusable = trimmed(text(port.verdict, "text")) == textInvalidPort;
+    const bool unusable = text(port.verdict, "outcome") == runOutcomeName(RunOutcome::invalidPort);
     port.startAt = Clock::now() + (unusable ? unusablePortPause : 0s);
     port.row.state = PortState::waiting;
 }
@@ -269,8 +354,8 @@ void StationSupervisor::discoverPorts() {
         port->leaving = true;
         // A run in progress ends by itself (the port is gone); a search or a watch is
         // stopped.
-        if (port->worker.running() && port->row.state != PortState::programming)
-            port->worker.signal(SIGTERM);
+        if (port->row.state != PortState::programming)
+            endWorker(*port);
     }
     if (!mayStartRuns())
         return;
@@ -281,6 +366,33 @@ void StationSupervisor::discoverPorts() {
         if (!known)
             addPort(comNumber);
     }
+}
+
+// With --once, a port whose device has not come within onceWait ends as "no device".
+void StationSupervisor::endWaitingOncePorts() {
+    if (!setup_.once || Clock::now() < started_ + setup_.onceWait)
+        return;
+    for (auto& port : ports_) {
+        if (port->done || port->noDevice || !port->found.is_null())
+            continue;
+        port->noDevice = true;
+        anyFailure_ = true;
+        port->row.status = "no device";
+        if (port->worker.running())
+            endWorker(*port);
+        else
+            port->done = true;
+        view_.showRow(port->row);
+    }
+}
+
+// The default log is one file per day: the path shown follows the date.
+void StationSupervisor::showCurrentLogPath() {
+    const std::string path = log_.place(std::time(nullptr));
+    if (path == shownLogPath_)
+        return;
+    shownLogPath_ = path;
+    view_.showLogPath(path);
 }
 
 void StationSupervisor::startDueWorkers() {
@@ -298,6 +410,9 @@ void StationSupervisor::startDueWorkers() {
         }
         if (port.done || !mayStartRuns()) {
             if (port.row.state != PortState::verdict || stopping_) {
+                // A search's last status is no news once the port has stopped.
+                if (port.row.state != PortState::verdict && !port.noDevice)
+                    port.row.status.clear();
                 port.row.state = PortState::stopped;
                 view_.showRow(port.row);
             }
@@ -310,24 +425,23 @@ void StationSupervisor::startDueWorkers() {
 }
 
 bool StationSupervisor::step(int timeoutMs) {
-    std::vector<pollfd> fds;
-    std::vector<Port*> owners;
+    std::vector<StationWorker*> workers;
     for (auto& port : ports_) {
-        if (port->worker.outputFd() >= 0) {
-            fds.push_back({port->worker.outputFd(), POLLIN, 0});
-            owners.push_back(port.get());
-        }
+        if (port->worker.running())
+            workers.push_back(&port->worker);
     }
-    poll(fds.data(), fds.size(), timeoutMs);
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-        if (fds[i].revents == 0)
+    StationWorker::waitForAny(workers, std::chrono::milliseconds(timeoutMs));
+    for (std::size_t i = 0; i < ports_.size(); ++i) {
+        Port& port = *ports_[i];
+        if (!port.worker.running())
             continue;
-        Port& port = *owners[i];
-        for (const auto& line : port.worker.readLines())
-            handleLine(port, line);
-        if (const auto end = port.worker.reap())
+        readWorker(port);
+        checkWorker(port);
+        if (const auto end = port.worker.tryReap())
             handleEnd(port, *end);
     }
+    endWaitingOncePorts();
+    showCurrentLogPath();
     discoverPorts();
     startDueWorkers();
     showBacklog();
@@ -346,7 +460,7 @@ void StationSupervisor::requestStop() {
         return;
     stopping_ = true;
     for (auto& port : ports_)
-        port->worker.signal(SIGINT);
+        endWorker(*port);
 }
 
 bool StationSupervisor::anyWorkerRunning() const {

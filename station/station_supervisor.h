@@ -6,10 +6,15 @@
 //
 // Re-arm rule: after a verdict the port's worker watches the port ("--until-gone")
 // and the port programs again only once the device was seen gone (a poll went
-// unanswered, or the port could not be used). A search that ends without a device
-// ("Device not Found", "Invalid Port Com") is no result: the worker is started again
-// quietly. A worker that ends without a verdict is recorded as a failure with its
-// cause, and its port is re-armed at once.
+// unanswered, or the port vanished). A search that ends without a device ("Device not
+// Found", "Invalid Port Com") is no result: the worker is started again quietly. A
+// worker that ends without a verdict is recorded as a failure with its cause, and its
+// port is re-armed after a pause that grows with each such failure in a row.
+//
+// A worker that writes nothing for silenceLimit is hung: it is ended, "worker hung" is
+// recorded and its port re-armed. Ending a worker (hung, Stop, Ctrl-C) asks it to stop
+// as the stop button does, then ends it by force after stopGrace.
+#include "platform/usb_adapter.h"
 #include "station/station_log.h"
 #include "station/station_view.h"
 #include "station/station_worker.h"
@@ -17,6 +22,7 @@
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,15 @@ struct StationSetup {
     // The ports to start with (the named ones, or the listing at start).
     std::vector<int> initialPorts;
     bool once = false;
+    // With once: how long a port waits for its device before it ends as "no device".
+    std::chrono::seconds onceWait = std::chrono::minutes(10);
+    // The silence after which a worker counts as hung. The longest legitimate silence of
+    // a worker is a frame sent five times, each waiting out its write time-out (10 ms a
+    // byte + 1 s) and the device's 2 s reply time, about 30 s; a watch says it is alive
+    // every second.
+    std::chrono::milliseconds silenceLimit = std::chrono::seconds(60);
+    // How long a worker asked to stop has before it is ended by force.
+    std::chrono::milliseconds stopGrace = std::chrono::seconds(5);
     // The name every record carries (the host name, or --station-name).
     std::string stationName;
 };
@@ -50,6 +65,9 @@ class StationSupervisor {
     void requestStop();
     // 0 when every run ended in success and none was stopped, else 1.
     int exitStatus() const;
+    // True once a record could not be written: the station ends when its running
+    // workers have, and its message must stay in front of the operator.
+    bool logBroken() const { return logBroken_; }
 
   private:
     struct Port;
@@ -57,12 +75,19 @@ class StationSupervisor {
 
     void addPort(int comNumber);
     void startWorker(Port& port, StationWorker::Kind kind);
+    void readWorker(Port& port);
+    void checkWorker(Port& port);
+    void endWorker(Port& port, std::optional<std::string> cause = std::nullopt);
+    void retryLater(Port& port, const std::string& why);
     void handleLine(Port& port, const std::string& line);
     void handleVerdict(Port& port, const nlohmann::json& verdict);
     void handleEnd(Port& port, const WorkerEnd& end);
     bool record(Port& port, const std::string& verdictText, bool success,
                 const nlohmann::json& verdict);
     void discoverPorts();
+    void stopSearches();
+    void endWaitingOncePorts();
+    void showCurrentLogPath();
     void startDueWorkers();
     void showTotals();
     void showBacklog();
@@ -80,6 +105,7 @@ class StationSupervisor {
     StoreBacklog backlog_;
     Clock::time_point started_ = Clock::now();
     Clock::time_point nextDiscovery_ = Clock::now();
+    std::string shownLogPath_;
 };
 
 } // namespace kv

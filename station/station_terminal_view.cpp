@@ -13,16 +13,40 @@ std::string plainLine(const PortRow& row) {
     std::string line =
         "COM" + std::to_string(row.comNumber) + " " + std::string(portStateText(row.state));
     if (!row.device.empty())
-        line += " " + row.device;
+        line += " " + escapedControls(row.device);
     if (row.state == PortState::verdict && row.hasVerdict)
-        line += std::string(": ") + row.verdict + (row.success ? " (success)" : " (failure)") +
+        line += ": " + escapedControls(row.verdict) + (row.success ? " (success)" : " (failure)") +
                 (row.awaitingServer ? awaitingServerMark : "");
-    else if (row.state == PortState::verdict && !row.status.empty())
-        line += ": " + row.status;
+    else if (row.state != PortState::waiting && row.state != PortState::programming &&
+             !row.status.empty())
+        line += ": " + escapedControls(row.status);
     return line;
 }
 
 } // namespace
+
+// Texts from a device may hold any byte; a control character would drive the operator's
+// terminal (move the cursor, change the title), so it is shown as an escape instead:
+// C0 controls and DEL as \xHH, the C1 controls U+0080 to U+009F as \u00HH.
+std::string escapedControls(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        char escape[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u00%02X", next);
+            shown += escape;
+            ++i;
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    return shown;
+}
 
 StationTerminalView::StationTerminalView(std::FILE* out, bool live) : out_(out), live_(live) {}
 
@@ -37,8 +61,9 @@ std::string StationTerminalView::rowText(const PortRow& row) {
     char text[200];
     std::snprintf(text, sizeof text, "%-7s %-11s %-14.14s [%s] %3d%%  %.80s",
                   ("COM" + std::to_string(row.comNumber)).c_str(),
-                  std::string(portStateText(row.state)).c_str(), row.device.c_str(), bar.c_str(),
-                  row.state == PortState::programming ? percent : 0, last.c_str());
+                  std::string(portStateText(row.state)).c_str(),
+                  escapedControls(row.device).c_str(), bar.c_str(),
+                  row.state == PortState::programming ? percent : 0, escapedControls(last).c_str());
     return text;
 }
 
@@ -95,7 +120,7 @@ void StationTerminalView::showMessage(const std::string& text) {
         drawnLines_ = 0;
         dirty_ = true;
     }
-    std::fprintf(stderr, "kestrovan: %s\n", text.c_str());
+    std::fprintf(stderr, "kestrovan: %s\n", escapedControls(text).c_str());
     std::fflush(stderr);
     refresh(true);
 }

@@ -16,6 +16,8 @@ std::string_view portStateText(PortState state);
 
 struct PortRow {
     int comNumber = 0;
+    // The USB adapter's serial number, read when the run started; empty for none.
+    std::string usbSerial;
     PortState state = PortState::waiting;
     std::string device;
     int done = 0;

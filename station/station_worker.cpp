@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,8 @@ bool StationWorker::start(const std::string& program, int comNumber, Kind kind,
     outFd_ = pipeFds[0];
     kind_ = kind;
     pending_.clear();
+    overlong_ = false;
+    lastOutput_ = Clock::now();
     return true;
 }
 
@@ -99,7 +102,9 @@ std::vector<std::string> StationWorker::readLines() {
     for (;;) {
         const ssize_t count = read(outFd_, buffer.data(), buffer.size());
         if (count > 0) {
-            pending_.append(buffer.data(), static_cast<std::size_t>(count));
+            lastOutput_ = Clock::now();
+            if (!overlong_)
+                pending_.append(buffer.data(), static_cast<std::size_t>(count));
             continue;
         }
         if (count < 0 && errno == EINTR)
@@ -114,25 +119,55 @@ std::vector<std::string> StationWorker::readLines() {
     for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(pending_.substr(start, end - start));
     pending_.erase(0, start);
+    if (pending_.size() > longestWorkerLine) {
+        overlong_ = true;
+        pending_.clear();
+    }
     return lines;
 }
 
-void StationWorker::signal(int signalNumber) const {
+void StationWorker::requestStop() const {
     if (pid_ > 0)
-        ::kill(pid_, signalNumber);
+        ::kill(pid_, SIGINT);
 }
 
-std::optional<WorkerEnd> StationWorker::reap() {
-    if (pid_ <= 0 || outFd_ >= 0)
+void StationWorker::kill() const {
+    if (pid_ > 0)
+        ::kill(pid_, SIGKILL);
+}
+
+std::optional<WorkerEnd> StationWorker::tryReap() {
+    if (pid_ <= 0)
+        return std::nullopt;
+    if (outFd_ >= 0 && !overlong_)
         return std::nullopt;
     int status = 0;
-    // The output has ended, so the process has ended or is about to.
-    if (waitpid(pid_, &status, 0) != pid_)
+    pid_t reaped;
+    do
+        reaped = waitpid(pid_, &status, WNOHANG);
+    while (reaped < 0 && errno == EINTR);
+    if (reaped == 0)
         return std::nullopt;
     pid_ = -1;
+    if (outFd_ >= 0) {
+        close(outFd_);
+        outFd_ = -1;
+    }
+    if (reaped < 0)
+        return WorkerEnd{false, -1};
     if (WIFSIGNALED(status))
         return WorkerEnd{true, WTERMSIG(status)};
     return WorkerEnd{false, WEXITSTATUS(status)};
+}
+
+void StationWorker::waitForAny(const std::vector<StationWorker*>& workers,
+                               std::chrono::milliseconds timeout) {
+    std::vector<pollfd> fds;
+    for (const StationWorker* worker : workers) {
+        if (worker->outFd_ >= 0 && !worker->overlong_)
+            fds.push_back({worker->outFd_, POLLIN, 0});
+    }
+    poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 // "--headless --port COMn --events" (or "--until-gone" to watch for the device to
 // leave), started without a shell, its standard output a pipe the station reads
 // line by line.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -18,35 +19,53 @@ struct WorkerEnd {
     std::string describe() const;
 };
 
+// The longest line a worker may write. Its events are a few hundred bytes; a longer line
+// is a worker gone wrong, and it must not grow the station's memory without bound.
+inline constexpr std::size_t longestWorkerLine = 64 * 1024;
+
 class StationWorker {
   public:
     enum class Kind { update, watch };
+    using Clock = std::chrono::steady_clock;
 
     StationWorker() = default;
     ~StationWorker();
     StationWorker(const StationWorker&) = delete;
     StationWorker& operator=(const StationWorker&) = delete;
 
-    // Starts program on COM<comNumber>; false (with errno's text in error) when the
+    // Starts program on COM<comNumber>; false (with the system's text in error) when the
     // process could not be started.
     bool start(const std::string& program, int comNumber, Kind kind, std::string& error);
     bool running() const { return pid_ > 0; }
     Kind kind() const { return kind_; }
-    // The read end of the worker's standard output, -1 once it reached its end.
-    int outputFd() const { return outFd_; }
+    // When the worker last wrote anything (or started).
+    Clock::time_point lastOutput() const { return lastOutput_; }
+    // True once the worker wrote a line longer than longestWorkerLine; what followed is
+    // no longer read.
+    bool overlong() const { return overlong_; }
 
-    // Reads what is available and returns the complete lines; at the end of the output
-    // the descriptor is closed.
+    // Reads what is available and returns the complete lines.
     std::vector<std::string> readLines();
-    void signal(int signalNumber) const;
-    // Reaps the process once its output has ended; its end, or none while it runs.
-    std::optional<WorkerEnd> reap();
+    // Asks the worker to stop as the stop button does.
+    void requestStop() const;
+    // Ends the worker at once.
+    void kill() const;
+    // Its end once it has exited and its output is read, without waiting; none while it
+    // runs.
+    std::optional<WorkerEnd> tryReap();
+
+    // Returns once one of workers has output (or its output ended), after timeout, or
+    // early when a signal arrives.
+    static void waitForAny(const std::vector<StationWorker*>& workers,
+                           std::chrono::milliseconds timeout);
 
   private:
     pid_t pid_ = -1;
     int outFd_ = -1;
     Kind kind_ = Kind::update;
     std::string pending_;
+    bool overlong_ = false;
+    Clock::time_point lastOutput_{};
 };
 
 // The path of the running executable, so workers run the same build as the station.

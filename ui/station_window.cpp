@@ -12,18 +12,32 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace kv::ui {
 namespace {
 
 const QString formFontFamily = QStringLiteral("MS Sans Serif");
-enum Column { columnPort, columnDevice, columnProgress, columnStatus, columnVerdict, columnCount };
+enum Column {
+    columnPort,
+    columnAdapter,
+    columnDevice,
+    columnProgress,
+    columnStatus,
+    columnVerdict,
+    columnCount
+};
+
+// The workers' texts reach the station as UTF-8 (their events are JSON).
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 constexpr int rowHeight = 24;
 
 QString stateText(const PortRow& row) {
     QString text = fromLatin1(portStateText(row.state));
     if (!row.status.empty())
-        text += QStringLiteral(": ") + fromLatin1(row.status);
+        text += QStringLiteral(": ") + fromUtf8(row.status);
     if (row.awaitingServer)
         text += QStringLiteral(" (kept locally until the server is back)");
     return text;
@@ -39,14 +53,15 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent) {
     auto* layout = new QVBoxLayout(client);
     Table1 = new QTableWidget(0, columnCount, client);
     Table1->setObjectName(QStringLiteral("Table1"));
-    Table1->setHorizontalHeaderLabels({QStringLiteral("Port"), QStringLiteral("Device"),
-                                       QStringLiteral("Progress"), QStringLiteral("Status"),
-                                       QStringLiteral("Verdict")});
+    Table1->setHorizontalHeaderLabels({QStringLiteral("Port"), QStringLiteral("Adapter"),
+                                       QStringLiteral("Device"), QStringLiteral("Progress"),
+                                       QStringLiteral("Status"), QStringLiteral("Verdict")});
     Table1->verticalHeader()->hide();
     Table1->verticalHeader()->setDefaultSectionSize(rowHeight);
     Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table1->setSelectionMode(QAbstractItemView::NoSelection);
     Table1->setColumnWidth(columnPort, 70);
+    Table1->setColumnWidth(columnAdapter, 90);
     Table1->setColumnWidth(columnDevice, 90);
     Table1->setColumnWidth(columnProgress, 200);
     Table1->setColumnWidth(columnStatus, 170);
@@ -78,13 +93,14 @@ int StationWindow::rowOf(int comNumber) {
         return found->second;
     const int row = Table1->rowCount();
     Table1->insertRow(row);
-    for (const int column : {columnPort, columnDevice, columnStatus})
+    for (const int column : {columnPort, columnAdapter, columnDevice, columnStatus})
         Table1->setItem(row, column, new QTableWidgetItem());
     Table1->item(row, columnPort)->setText(QStringLiteral("COM%1").arg(comNumber));
     auto* bar = new StateProgressBar(Table1);
     bar->setSmooth(true);
     Table1->setCellWidget(row, columnProgress, bar);
     auto* verdict = new FormLabel(QString(), Qt::AlignHCenter, Table1);
+    verdict->setAlignment(Qt::AlignCenter);
     verdict->setFont(formFont(formFontFamily, -13, FontStyle::bold));
     verdict->setTransparent(true);
     // Inside an item view a widget would take the view's text and base roles; the
@@ -98,7 +114,8 @@ int StationWindow::rowOf(int comNumber) {
 
 void StationWindow::showRow(const PortRow& row) {
     const int index = rowOf(row.comNumber);
-    Table1->item(index, columnDevice)->setText(fromLatin1(row.device));
+    Table1->item(index, columnAdapter)->setText(fromUtf8(row.usbSerial));
+    Table1->item(index, columnDevice)->setText(fromUtf8(row.device));
     Table1->item(index, columnStatus)->setText(stateText(row));
     auto* bar = static_cast<StateProgressBar*>(Table1->cellWidget(index, columnProgress));
     bar->setMaximum(row.state == PortState::programming && row.total > 0 ? row.total : 100);
@@ -110,7 +127,7 @@ void StationWindow::showRow(const PortRow& row) {
         return;
     }
     // As edition A's verdict label: white text on green for success, on red for failure.
-    verdict->setText(fromLatin1(row.verdict));
+    verdict->setText(fromUtf8(row.verdict));
     verdict->setTransparent(false);
     verdict->setBackgroundColour(row.success ? colourGreen : colourRed);
     verdict->setFontColour(colourWhite);
@@ -142,6 +159,8 @@ void StationWindow::showLogPath(const std::string& path) {
 }
 
 void StationWindow::showMessage(const std::string& text) {
+    // Also on standard error: a message that stops the station outlives the window.
+    std::fprintf(stderr, "kestrovan: %s\n", text.c_str());
     Label3->setText(QString::fromStdString(text));
     Label3->setStyleSheet(QStringLiteral("color: red"));
     Label3->show();

@@ -29,7 +29,10 @@ int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
         if (!supervisor.step(0)) {
             timer.stop();
             window.allowClose();
-            QApplication::quit();
+            // A broken log's message stays in front of the operator until the window
+            // is closed.
+            if (!supervisor.logBroken())
+                QApplication::quit();
         }
     });
     timer.start(supervisorPeriodMs);

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -7,9 +8,10 @@
 namespace kv::platform {
 namespace {
 
+constexpr std::array stopSignals = {SIGINT, SIGTERM, SIGHUP};
+
 StopHandler currentHandler = nullptr;
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
+std::array<struct sigaction, stopSignals.size()> previous{};
 
 void onSignal(int) {
     if (currentHandler)
@@ -27,14 +29,19 @@ void installStopHandler(StopHandler handler) {
     struct sigaction action {};
     action.sa_handler = &onSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    for (std::size_t i = 0; i < stopSignals.size(); ++i)
+        sigaction(stopSignals[i], &action, &previous[i]);
 }
 
 void removeStopHandler() {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    for (std::size_t i = 0; i < stopSignals.size(); ++i)
+        sigaction(stopSignals[i], &previous[i], nullptr);
     currentHandler = nullptr;
+}
+
+void prepareProcessSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGCHLD, SIG_DFL);
 }
 
 } // namespace kv::platform

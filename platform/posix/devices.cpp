@@ -1,10 +1,10 @@
 #include "platform/devices.h"
 
 #include "platform/port_map.h"
+#include "platform/posix/sysfs_usb.h"
 #include "platform/posix/tty_class.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -34,13 +34,6 @@ const TtyKind* kindOf(const std::string& ttyName) {
     return nullptr;
 }
 
-std::string firstLineOf(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 bool hasDriver(const fs::path& ttyDir) {
     std::error_code error;
     return fs::exists(ttyDir / "device" / "driver", error);
@@ -57,17 +50,11 @@ bool uartIsPresent(const fs::path& ttyDir) {
 // The product string of the USB device above the tty (the manufacturer's when the
 // product has none), or the empty text when the tty is not on USB.
 std::string usbName(const fs::path& ttyDir) {
-    std::error_code error;
-    fs::path dir = fs::canonical(ttyDir / "device", error);
-    if (error)
+    const auto usb = usbDeviceAbove(ttyDir);
+    if (!usb)
         return {};
-    for (; dir.has_relative_path(); dir = dir.parent_path()) {
-        if (!fs::exists(dir / "idVendor", error))
-            continue;
-        const std::string product = firstLineOf(dir / "product");
-        return product.empty() ? firstLineOf(dir / "manufacturer") : product;
-    }
-    return {};
+    const std::string product = firstLineOf(*usb / "product");
+    return product.empty() ? firstLineOf(*usb / "manufacturer") : product;
 }
 
 struct Candidate {

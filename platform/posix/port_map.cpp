@@ -44,6 +44,12 @@ std::optional<std::string> resolveComName(int comNumber) {
     return std::nullopt;
 }
 
+bool comPortIsPresent(int comNumber) {
+    const auto path = resolveComName(comNumber);
+    struct stat info {};
+    return path && stat(path->c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
 int defaultComNumberOf(const std::string& deviceName) {
     for (const auto& range : defaultRanges) {
         const std::string prefix = range.devicePrefix;

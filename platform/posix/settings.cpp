@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include "platform/config_home.h"
+#include "platform/posix/write_all.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -142,19 +143,6 @@ bool makeFolders(const std::string& path) {
     }
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool writeAll(int fd, const std::string& content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 bool replaceFile(const std::string& file, const std::string& content) {

@@ -1,24 +1,12 @@
 #include "platform/usb_adapter.h"
 
 #include "platform/port_map.h"
+#include "platform/posix/sysfs_usb.h"
 #include "platform/posix/tty_class.h"
 
-#include <filesystem>
-#include <fstream>
-
 namespace kv::platform {
-namespace {
 
 namespace fs = std::filesystem;
-
-std::string firstLineOf(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-} // namespace
 
 UsbAdapter usbAdapterOf(int comNumber) {
     const auto devicePath = resolveComName(comNumber);
@@ -32,17 +20,11 @@ UsbAdapter usbAdapterOf(int comNumber) {
 }
 
 UsbAdapter usbAdapterIn(const std::string& ttyClassDir, const std::string& ttyName) {
-    std::error_code error;
-    fs::path dir = fs::canonical(fs::path(ttyClassDir) / ttyName / "device", error);
-    if (error)
+    // The USB device's folder name is its bus and port path.
+    const auto usb = usbDeviceAbove(fs::path(ttyClassDir) / ttyName);
+    if (!usb)
         return {};
-    // The USB device is the nearest folder above the tty's interface that has a vendor
-    // id; its folder name is the bus and port path.
-    for (; dir.has_relative_path(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "idVendor", error))
-            return {firstLineOf(dir / "serial"), dir.filename().string()};
-    }
-    return {};
+    return {firstLineOf(*usb / "serial"), usb->filename().string()};
 }
 
 } // namespace kv::platform

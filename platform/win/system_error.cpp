@@ -1,5 +1,7 @@
 #include "platform/win/system_error.h"
 
+#include "platform/win/wide_text.h"
+
 #include <cerrno>
 
 namespace kv::platform {
@@ -39,6 +41,21 @@ int transferErrnoOf(DWORD error) {
     default:
         return EINVAL;
     }
+}
+
+std::string systemMessageOf(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length && text ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                                message.back() == L' ' || message.back() == L'.'))
+        message.pop_back();
+    if (message.empty())
+        return "system error " + std::to_string(error);
+    return utf8Of(message);
 }
 
 } // namespace kv::platform

@@ -1,7 +1,7 @@
 // The station without named ports, run in this process so the port listing can be a
 // double; the workers are real kestrovan processes on simulated devices.
-#include "station/station_supervisor.h"
 #include "platform/devices.h"
+#include "station/station_supervisor.h"
 #include "tests/station/station_fixture.h"
 
 #include <cstdio>
@@ -14,36 +14,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RecordingStationView : public StationView {
-  public:
-    void showRow(const PortRow& row) override { rows[row.comNumber] = row; }
-    void removeRow(int comNumber) override {
-        rows.erase(comNumber);
-        removed.push_back(comNumber);
-    }
-    void showTotals(const StationTotals& shown) override { totals = shown; }
-    void showLogPath(const std::string&) override {}
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-
-    std::map<int, PortRow> rows;
-    std::vector<int> removed;
-    std::vector<std::string> messages;
-    StationTotals totals;
-};
+using test::RecordingStationView;
+using test::stepUntil;
 
 class StationDiscoveryTest : public test::StationFixture {
   protected:
-    // Steps the station until condition holds; false at the deadline.
-    bool stepUntil(StationSupervisor& station, const std::function<bool()>& condition,
-                   std::chrono::seconds deadline = 90s) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end || !station.step(50))
-                return condition();
-        }
-        return true;
-    }
-
     static platform::DeviceSet listing(std::initializer_list<int> comNumbers) {
         platform::DeviceSet set;
         for (const int number : comNumbers)

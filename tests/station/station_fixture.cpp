@@ -33,6 +33,24 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
+bool stepUntil(StationSupervisor& station, const std::function<bool()>& condition,
+               std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end || !station.step(50))
+            return condition();
+    }
+    return true;
+}
+
+std::vector<int> childrenOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<int> children;
+    for (int child; in >> child;)
+        children.push_back(child);
+    return children;
+}
+
 std::map<std::string, std::string> StationFixture::environment() const {
     return {{"KESTROVAN_PORTS_DIR", ports.path()},
             {"KESTROVAN_SETTINGS_DIR", settings.path()},

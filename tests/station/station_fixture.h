@@ -2,11 +2,14 @@
 // What the station's process tests share: simulated devices that the build's sample
 // images suit, on a private port map, and the environment for kestrovan processes.
 #include "sim/simulated_device.h"
+#include "station/station_supervisor.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,6 +26,31 @@ std::vector<nlohmann::json> eventsOf(const std::string& text);
 
 // Reads a whole file ("" when missing).
 std::string fileText(const std::string& path);
+
+// What a station run in the test's own process showed.
+class RecordingStationView : public StationView {
+  public:
+    void showRow(const PortRow& row) override { rows[row.comNumber] = row; }
+    void removeRow(int comNumber) override {
+        rows.erase(comNumber);
+        removed.push_back(comNumber);
+    }
+    void showTotals(const StationTotals& shown) override { totals = shown; }
+    void showLogPath(const std::string&) override {}
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+
+    std::map<int, PortRow> rows;
+    std::vector<int> removed;
+    std::vector<std::string> messages;
+    StationTotals totals;
+};
+
+// Steps the station until condition holds; false at the deadline or once it ended.
+bool stepUntil(StationSupervisor& station, const std::function<bool()>& condition,
+               std::chrono::seconds deadline = std::chrono::seconds(90));
+
+// The station's worker processes now: the children of pid.
+std::vector<int> childrenOf(int pid);
 
 class StationFixture : public ::testing::Test {
   protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -30,14 +31,7 @@ std::size_t countOf(const std::vector<std::string>& lines, const std::string& pa
         }));
 }
 
-// The station's worker processes now (children of pid).
-std::vector<int> childrenOf(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    std::vector<int> children;
-    for (int child; in >> child;)
-        children.push_back(child);
-    return children;
-}
+using test::childrenOf;
 
 class StationProcessTest : public test::StationFixture {
   protected:
@@ -191,6 +185,22 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
     EXPECT_GE(shown, 2);
 }
 
+TEST_F(StationProcessTest, SimulatedRunLeavesTheProductionLogUntouched) {
+    auto run = kestrovan({"--station", "--headless", "--simulate", "2", "--once"});
+    EXPECT_EQ(run.wait(120s), 0) << run.standardOutput() << run.standardError();
+    EXPECT_TRUE(std::filesystem::is_empty(logs.path())) << "a file appeared in the state folder";
+    const std::string out = run.standardOutput();
+    const auto at = out.find("log: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::filesystem::path shown = out.substr(at + 5, out.find('\n', at) - at - 5);
+    std::istringstream text(test::fileText(shown.string()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    EXPECT_EQ(countOf(lines, "\"Program OK\",\"true\""), 2u) << shown;
+    std::filesystem::remove_all(shown.parent_path());
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -210,20 +220,23 @@ TEST_P(StationRefusalTest, RefusesBeforeTouchingAnyDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, StationRefusalTest,
-    ::testing::Values(
-        RefusalCase{"PortNamedTwice",
-                    {"--station", "--headless", "--port", "COM5", "--port", "COM5"},
-                    2,
-                    "named twice"},
-        RefusalCase{"UnknownPort", {"--station", "--headless", "--port", "COM250"}, 2, "unknown port COM250"},
-        RefusalCase{"OnceWithoutAnExistingPort",
-                    {"--station", "--headless", "--once", "--port", "COM40"},
-                    1,
-                    "none of the named ports exists"},
-        RefusalCase{"UnwritableLog",
-                    {"--station", "--headless", "--port", "COM40", "--log", "/proc/kestrovan.csv"},
-                    1,
-                    "cannot write the log /proc/kestrovan.csv"}),
+    ::testing::Values(RefusalCase{"PortNamedTwice",
+                                  {"--station", "--headless", "--port", "COM5", "--port", "COM5"},
+                                  2,
+                                  "named twice"},
+                      RefusalCase{"UnknownPort",
+                                  {"--station", "--headless", "--port", "COM250"},
+                                  2,
+                                  "unknown port COM250"},
+                      RefusalCase{"OnceWithoutAnExistingPort",
+                                  {"--station", "--headless", "--once", "--port", "COM40"},
+                                  1,
+                                  "none of the named ports exists"},
+                      RefusalCase{"UnwritableLog",
+                                  {"--station", "--headless", "--port", "COM40", "--log",
+                                   "/proc/kestrovan.csv"},
+                                  1,
+                                  "cannot write the log /proc/kestrovan.csv"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace

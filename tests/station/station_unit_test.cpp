@@ -1,6 +1,5 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
-#include "app/sha256.h"
 #include "results/record_csv.h"
 #include "station/station_log.h"
 #include "station/station_terminal_view.h"
@@ -97,20 +96,6 @@ TEST(StationLogTest, DefaultFileIsOnePerDayUnderTheStateFolder) {
               "/var/bench/station-2023-11-14.csv");
 }
 
-TEST(Sha256Test, KnownDigests) {
-    const std::string abc = "abc";
-    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(sha256Hex(nullptr, 0),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(twoBlocks.data()), twoBlocks.size()),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    const std::string million(1000000, 'a');
-    EXPECT_EQ(sha256Hex(reinterpret_cast<const std::uint8_t*>(million.data()), million.size()),
-              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-}
-
 TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {
     const std::string line =
         eventLine("found", {{"record", std::string("A\n\"\x01\xff\xfe", 6)}}, 42);
@@ -150,7 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--headless", "--log", "x"}, false}, OptionsCase{{"--events"}, false},
         OptionsCase{{"--headless", "--events"}, true},
         OptionsCase{{"--headless", "--until-gone"}, false},
-        OptionsCase{{"--headless", "--simulate", "3"}, false}));
+        OptionsCase{{"--headless", "--simulate", "3"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait", "30"}, true},
+        OptionsCase{{"--station", "--once-wait", "30"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait", "0"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait"}, false},
+        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false}));
 
 TEST(StationOptionsTest, KeepsEveryPortInOrder) {
     const auto parsed =
@@ -176,6 +166,22 @@ TEST(StationTerminalViewTest, RowShowsBarPercentAndVerdict) {
     row.verdict = "Program OK";
     row.hasVerdict = true;
     EXPECT_NE(StationTerminalView::rowText(row).find("Program OK"), std::string::npos);
+}
+
+TEST(StationTerminalViewTest, DeviceTextCannotDriveTheTerminal) {
+    PortRow row;
+    row.comNumber = 5;
+    row.state = PortState::programming;
+    // A clear-screen, a title change (ESC ] ... BEL) and the one-byte CSI U+009B.
+    row.device = "\x1b[2J\x1b]0;owned\x07\xC2\x9B"
+                 "1m";
+    row.status = "caf\xC3\xA9\x7F";
+    const std::string text = StationTerminalView::rowText(row);
+    for (const char control : {'\x1b', '\x07', '\x7f'})
+        EXPECT_EQ(text.find(control), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos) << text;
+    EXPECT_EQ(escapedControls(row.device), "\\x1B[2J\\x1B]0;owned\\x07\\u009B1m");
+    EXPECT_EQ(escapedControls(row.status), "caf\xC3\xA9\\x7F") << "UTF-8 letters stay";
 }
 
 } // namespace

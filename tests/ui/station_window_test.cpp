@@ -22,14 +22,16 @@ PortRow rowOf(int comNumber, PortState state, std::string device) {
 }
 
 FormLabel* verdictOf(QTableWidget& table, int row) {
-    return static_cast<FormLabel*>(table.cellWidget(row, 4));
+    return static_cast<FormLabel*>(table.cellWidget(row, 5));
 }
 
 TEST(StationWindow, ShowsOneRowPerPortWithProgressAndColouredVerdicts) {
     ui::StationWindow window;
     window.showLogPath("station-2026-12-16.csv");
     PortRow programming = rowOf(200, PortState::programming, "33FJ64");
-    programming.status = "Fix Program";
+    programming.status = "Fix Program \xC2\xB7 Pr\xC3\xBC"
+                         "fung";
+    programming.usbSerial = "A10KZP3X";
     programming.done = 8625;
     programming.total = 17250;
     PortRow succeeded = rowOf(201, PortState::verdict, "18F26k80");
@@ -47,15 +49,19 @@ TEST(StationWindow, ShowsOneRowPerPortWithProgressAndColouredVerdicts) {
     QTableWidget& table = *window.Table1;
     ASSERT_EQ(table.rowCount(), 3);
     EXPECT_EQ(table.item(0, 0)->text(), "COM200");
-    EXPECT_EQ(table.item(0, 1)->text(), "33FJ64");
-    EXPECT_EQ(table.item(0, 3)->text(), "programming: Fix Program");
-    const auto* bar = static_cast<StateProgressBar*>(table.cellWidget(0, 2));
+    EXPECT_EQ(table.item(0, 1)->text(), "A10KZP3X");
+    EXPECT_EQ(table.item(0, 2)->text(), "33FJ64");
+    EXPECT_EQ(table.item(0, 4)->text(),
+              QString::fromUtf8("programming: Fix Program \u00B7 Pr\u00FCfung"))
+        << "the events' text is UTF-8";
+    const auto* bar = static_cast<StateProgressBar*>(table.cellWidget(0, 3));
     EXPECT_EQ(bar->position(), 8625);
     EXPECT_EQ(bar->maximum(), 17250);
     auto* success = verdictOf(table, 1);
     EXPECT_EQ(success->text(), "Program OK");
     EXPECT_EQ(success->backgroundColour(), QColor(0, 0x80, 0));
     EXPECT_EQ(success->fontColour(), QColor(Qt::white));
+    EXPECT_EQ(success->alignment(), Qt::AlignCenter);
     const auto* failure = verdictOf(table, 2);
     EXPECT_EQ(failure->backgroundColour(), QColor(0xFF, 0, 0));
     EXPECT_EQ(window.Label1->text(), "Programmed 1   Failed 1   412.5 devices per hour");

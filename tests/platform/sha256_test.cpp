@@ -1,0 +1,24 @@
+// SHA-256 from the system's library against the published test vectors.
+#include "platform/sha256.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::platform {
+namespace {
+
+std::string digestOf(const std::string& text) {
+    return sha256Hex(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(Sha256Test, KnownDigests) {
+    EXPECT_EQ(sha256Hex(nullptr, 0),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(digestOf("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(digestOf("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(digestOf(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+} // namespace
+} // namespace kv::platform
