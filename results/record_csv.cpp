@@ -153,21 +153,25 @@ std::vector<std::string> splitFields(std::string_view line) {
 
 } // namespace
 
-std::string csvField(std::string_view text) {
-    std::string field = "\"";
+void appendCsvField(std::string& out, std::string_view text) {
+    out += '"';
     if (!text.empty() && formulaStarts.find(text.front()) != std::string_view::npos)
-        field += '\'';
-    field.reserve(text.size() + 3);
+        out += '\'';
     // Most fields hold nothing to escape: copied in one piece.
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t special = text.find_first_of("\"\n\r", at);
-        field.append(text.substr(at, special - at));
+        out.append(text.substr(at, special - at));
         if (special == std::string_view::npos)
             break;
-        field += text[special] == '"' ? "\"\"" : " ";
+        out += text[special] == '"' ? "\"\"" : " ";
         at = special + 1;
     }
-    field += '"';
+    out += '"';
+}
+
+std::string csvField(std::string_view text) {
+    std::string field;
+    appendCsvField(field, text);
     return field;
 }
 
@@ -181,14 +185,21 @@ std::string recordCsvHeader() {
     return header + "\n";
 }
 
+void appendRecordCsvLine(std::string& out, const StationRecord& record) {
+    bool first = true;
+    for (const auto& field : fieldsOf(record)) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendCsvField(out, field);
+    }
+    out += '\n';
+}
+
 std::string recordCsvLine(const StationRecord& record) {
     std::string line;
-    for (const auto& field : fieldsOf(record)) {
-        if (!line.empty())
-            line += ',';
-        line += csvField(field);
-    }
-    return line + "\n";
+    appendRecordCsvLine(line, record);
+    return line;
 }
 
 std::string isoTime(std::time_t time) {

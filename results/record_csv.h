@@ -15,6 +15,9 @@ namespace kv {
 std::string csvField(std::string_view text);
 std::string recordCsvHeader();
 std::string recordCsvLine(const StationRecord& record);
+// The same, appended to out (an export of many records builds one text).
+void appendCsvField(std::string& out, std::string_view text);
+void appendRecordCsvLine(std::string& out, const StationRecord& record);
 
 // "2026-12-16T07:01:03Z".
 std::string isoTime(std::time_t time);

@@ -33,8 +33,9 @@ int exportResults(const std::string& address, const ResultQuery& query, std::FIL
     // The whole export is built first: a store that fails halfway leaves no partial
     // file behind a redirection that looks complete.
     std::string text = recordCsvHeader();
-    if (!source ||
-        !source->read(query, [&](const StationRecord& record) { text += recordCsvLine(record); })) {
+    if (!source || !source->read(query, [&](const StationRecord& record) {
+            appendRecordCsvLine(text, record);
+        })) {
         std::fprintf(err, "kestrovan: cannot read the results: %s\n",
                      (source ? source->error() : why).c_str());
         return 1;
