@@ -93,6 +93,8 @@ void setUpEdition(Edition edition, std::string_view editionText, StatusBarContro
 } // namespace
 
 int runHeadless(const ProgramOptions& options, std::string_view editionText) {
+    // A station worker whose station has gone must end its run, not die mid-transfer.
+    platform::prepareProcessSignals();
     const Edition edition = decideEdition(editionText);
     const bool liveLine = platform::standardOutputIsLiveTerminal() && !options.events;
     ConsoleStatusView console(stdout, liveLine, panelCountOf(edition));

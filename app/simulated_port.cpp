@@ -3,6 +3,7 @@
 
 #include "engine/engine_state.h"
 #include "payload/image_selection.h"
+#include "platform/temp_dir.h"
 #include "sim/devsim_options.h"
 #include "sim/simulated_device.h"
 
@@ -62,16 +63,20 @@ bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
         return false;
     }
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrovan-simulate-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const auto folder = platform::makePrivateTempDir("kestrovan-simulate");
+    if (!folder) {
         error_ = "cannot create a private port map for the simulated device";
         return false;
     }
+    const std::string pattern = *folder;
     running_ = std::make_unique<Running>();
     running_->mapDir = pattern;
     // The private map is this process's only port map, so nothing the user linked can
     // be shadowed or touched.
-    setenv("KESTROVAN_PORTS_DIR", pattern.c_str(), 1);
+    if (!platform::setEnvironmentVariable("KESTROVAN_PORTS_DIR", pattern)) {
+        error_ = "cannot point this run at the simulated device's port map";
+        return false;
+    }
 
     comNumber_ = options.comNumber != 0 ? options.comNumber : sim::firstFreeComNumber(pattern);
     running_->device = std::make_unique<sim::SimulatedDevice>(options.config);

@@ -142,6 +142,8 @@ Figures runStation(std::vector<Device>& devices, const std::string& runtime,
         arguments.push_back("COM" + std::to_string(device.com));
     }
     setenv("KESTROVAN_RUNTIME_DIR", runtime.c_str(), 1);
+    // The station's port locks stay private to the benchmark's own ports.
+    setenv("KESTROVAN_STATION_LOCK_DIR", runtime.c_str(), 1);
     const auto start = Clock::now();
     const pid_t station = spawn(arguments);
     int status = 0;

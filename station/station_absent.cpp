@@ -1,5 +1,5 @@
-// --station in a build without the station (Windows): workers are started and watched
-// through POSIX process calls, so this build refuses the request as bad usage.
+// --station in a build without the station (Windows, until the station is tested
+// there): this build refuses the request as bad usage.
 #include "app/headless_run.h"
 #include "station/station_run.h"
 

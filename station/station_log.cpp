@@ -1,33 +1,12 @@
 #include "station/station_log.h"
 
+#include "platform/durable_append.h"
 #include "results/record_csv.h"
 #include "results/state_folder.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kv {
-namespace {
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-} // namespace
 
 std::string dailyStationLogPath(const std::string& folder, std::time_t now) {
     return folder + "/station-" + isoTime(now).substr(0, 10) + ".csv";
@@ -42,39 +21,23 @@ std::string StationLog::pathFor(std::time_t now) const {
 }
 
 bool StationLog::check(std::time_t now) {
-    return write(pathFor(now), nullptr);
+    return write(pathFor(now), {});
 }
 
 bool StationLog::append(const StationRecord& record) {
     const std::string line = recordCsvLine(record);
-    return write(pathFor(record.time), &line);
+    return write(pathFor(record.time), line);
 }
 
-bool StationLog::write(const std::string& path, const std::string* line) {
+bool StationLog::write(const std::string& path, std::string_view line) {
     if (fixedPath_.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error_ = "cannot write the log " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
-    if (ok && info.st_size == 0)
-        ok = writeAll(fd, recordCsvHeader());
-    // One write per record: with O_APPEND it lands whole at the end of the file.
-    if (ok && line)
-        ok = writeAll(fd, *line);
-    ok = ok && fsync(fd) == 0;
-    if (!ok) {
-        error_ = "cannot write the log " + path + ": " + std::strerror(errno);
-        // A disk that filled up mid-line must not leave half a record behind.
-        if (ftruncate(fd, info.st_size) == 0)
-            fsync(fd);
-    }
-    return ::close(fd) == 0 && ok;
+    const platform::AppendResult result = platform::appendDurably(path, recordCsvHeader(), line);
+    if (!result.ok)
+        error_ = "cannot write the log " + path + ": " + result.reason;
+    return result.ok;
 }
 
 } // namespace kv

@@ -1,8 +1,8 @@
 #pragma once
 // csv:DIR, the station's default result store: daily CSV files with a header row, one
-// line per verdict, appended with a single write and flushed to the disk (fsync) before
-// the verdict is shown. Lines are never rewritten. The columns and their quoting are
-// those of results/record_csv.h.
+// line per verdict, appended durably (platform/durable_append.h: one write, flushed to
+// the disk, a part written on a failure cut away) before the verdict is shown. Lines
+// are never rewritten. The columns and their quoting are those of results/record_csv.h.
 #include "results/result_store.h"
 
 #include <string>
@@ -28,7 +28,7 @@ class StationLog : public ResultStore {
     const std::string& error() const override { return error_; }
 
   private:
-    bool write(const std::string& path, const std::string* line);
+    bool write(const std::string& path, std::string_view line);
 
     std::string fixedPath_;
     std::string folder_;

@@ -1,44 +1,47 @@
 #include "station/station_run.h"
 
 #include "app/headless_run.h"
+#include "platform/child_process.h"
+#include "platform/console.h"
+#include "platform/port_lock.h"
 #include "platform/port_map.h"
 #include "platform/station_identity.h"
+#include "platform/temp_dir.h"
 #include "results/database_stores.h"
 #include "results/state_folder.h"
 #include "station/station_terminal_view.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kv {
 namespace {
 
-volatile std::sig_atomic_t interruptSeen = 0;
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
+// Set from a signal handler or the console's own thread, hence a lock-free atomic.
+std::atomic<bool> interruptSeen{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void onInterrupt(int) {
-    interruptSeen = 1;
-}
-
-bool isCharacterDevice(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+void onInterrupt() {
+    interruptSeen = true;
 }
 
 // Simulated devices make no production records: without --log they go to a file of
 // their own in a new private temporary folder, which the run names on screen and keeps.
 std::optional<std::string> simulatedLogPath() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kestrovan-simulated-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    const auto folder = platform::makePrivateTempDir("kestrovan-simulated");
+    if (!folder)
         return std::nullopt;
-    return pattern + "/station.csv";
+    return *folder + "/station.csv";
+}
+
+// The first named port that another station serves, by any user.
+std::optional<int> portServedElsewhere(const std::vector<int>& comNumbers) {
+    for (const int comNumber : comNumbers) {
+        if (platform::PortLock(comNumber).state() == platform::PortLockState::heldByAnother)
+            return comNumber;
+    }
+    return std::nullopt;
 }
 
 // How long a station that ends waits for its outbox to reach a server that answers.
@@ -66,35 +69,22 @@ std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::stri
 } // namespace
 
 StationInterrupts::StationInterrupts() {
-    interruptSeen = 0;
-    struct sigaction action {};
-    action.sa_handler = &onInterrupt;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: the supervisor's poll returns at once.
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    interruptSeen = false;
+    platform::installStopHandler(&onInterrupt);
 }
 
 StationInterrupts::~StationInterrupts() {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    platform::removeStopHandler();
 }
 
 bool StationInterrupts::takeRequest() {
-    if (!interruptSeen)
-        return false;
-    interruptSeen = 0;
-    return true;
+    return interruptSeen.exchange(false);
 }
 
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode) {
+    platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
-    station->guard = std::make_unique<platform::InstanceGuard>("KESTROVAN.MUTEX");
-    if (station->guard->state() == platform::InstanceState::alreadyRunning)
-        return refuse(exitCode, exitFailure,
-                      "Already in progress: another station or window runs on this machine");
-
-    station->setup.program = ownExecutablePath();
+    station->setup.program = platform::ownExecutablePath();
     station->setup.once = options.once;
     if (options.onceWaitSeconds)
         station->setup.onceWait = std::chrono::seconds(*options.onceWaitSeconds);
@@ -115,10 +105,14 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                 return refuse(exitCode, exitUsage,
                               "unknown port COM" + std::to_string(comNumber) +
                                   ": no port-map link and no device of that name");
-            anyPresent = anyPresent || isCharacterDevice(*path);
+            anyPresent = anyPresent || platform::comPortIsPresent(comNumber);
         }
         if (options.once && !anyPresent)
             return refuse(exitCode, exitFailure, "none of the named ports exists");
+        if (const auto served = portServedElsewhere(station->setup.namedPorts))
+            return refuse(exitCode, exitFailure,
+                          "Already in progress: another station serves COM" +
+                              std::to_string(*served));
         station->setup.initialPorts = station->setup.namedPorts;
     } else {
         station->setup.initialPorts = listedComNumbers();
@@ -150,7 +144,7 @@ int runStationInTerminal(const ProgramOptions& options) {
     const auto station = prepareStation(options, exitCode);
     if (!station)
         return exitCode;
-    StationTerminalView view(stdout, isatty(STDOUT_FILENO) == 1);
+    StationTerminalView view(stdout, platform::standardOutputIsLiveTerminal());
     StationInterrupts interrupts;
     StationSupervisor supervisor(station->setup, *station->log, view);
     constexpr int stepMs = 100;

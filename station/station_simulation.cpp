@@ -2,9 +2,9 @@
 
 #include "app/suited_identity.h"
 #include "engine/selected_image.h"
+#include "platform/temp_dir.h"
 #include "sim/simulated_device.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace kv {
@@ -37,16 +37,20 @@ StationSimulation::~StationSimulation() {
 }
 
 bool StationSimulation::start(int count) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kestrovan-station-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const auto folder = platform::makePrivateTempDir("kestrovan-station");
+    if (!folder) {
         error_ = "cannot create a private port map for the simulated devices";
         return false;
     }
-    mapDir_ = pattern;
+    mapDir_ = *folder;
     // The workers inherit the private map: they see the simulated ports and nothing of
-    // the user's own.
-    setenv("KESTROVAN_PORTS_DIR", mapDir_.c_str(), 1);
+    // the user's own. The simulated ports' station locks are private too, so a simulated
+    // COM200 never blocks (or is blocked by) a real one.
+    if (!platform::setEnvironmentVariable("KESTROVAN_PORTS_DIR", mapDir_) ||
+        !platform::setEnvironmentVariable("KESTROVAN_STATION_LOCK_DIR", mapDir_)) {
+        error_ = "cannot point the workers at the simulated devices' port map";
+        return false;
+    }
     buildCatalogueForEngine();
     for (int i = 0; i < count; ++i) {
         const std::uint8_t code =

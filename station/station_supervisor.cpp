@@ -3,6 +3,7 @@
 #include "app/program_options.h"
 #include "app/trimmed_text.h"
 #include "engine/outcome_report.h"
+#include "platform/port_lock.h"
 #include "platform/station_identity.h"
 #include "serial/port_list.h"
 
@@ -86,6 +87,8 @@ std::string serverBacklogText(const StationTotals& totals) {
 }
 
 struct StationSupervisor::Port {
+    // Held for as long as this station serves the port.
+    std::unique_ptr<platform::PortLock> lock;
     PortRow row;
     StationWorker worker;
     nlohmann::json found;
@@ -120,7 +123,19 @@ StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, Stati
 StationSupervisor::~StationSupervisor() = default;
 
 void StationSupervisor::addPort(int comNumber) {
+    auto lock = std::make_unique<platform::PortLock>(comNumber);
+    if (lock->state() == platform::PortLockState::heldByAnother) {
+        // A listed port another station serves is left to it, quietly: the listing asks
+        // again every second.
+        if (!setup_.namedPorts.empty())
+            view_.showMessage(portName(comNumber) + ": another station serves this port");
+        return;
+    }
+    if (lock->state() == platform::PortLockState::unavailable)
+        view_.showMessage(portName(comNumber) + ": no station lock (" + lock->reason() +
+                          "); another station could take this port");
     auto port = std::make_unique<Port>();
+    port->lock = std::move(lock);
     port->row.comNumber = comNumber;
     port->nextWorker = StationWorker::Kind::update;
     view_.showRow(port->row);

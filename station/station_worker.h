@@ -1,12 +1,13 @@
 #pragma once
 // One worker of the station: this same executable run on one port with
 // "--headless --port COMn --events" (or "--until-gone" to watch for the device to
-// leave), started without a shell, its standard output a pipe the station reads
-// line by line.
+// leave), started without a shell through platform/child_process.h (so it never
+// outlives the station), its standard output read line by line.
+#include "platform/child_process.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace kv {
@@ -28,47 +29,39 @@ class StationWorker {
     enum class Kind { update, watch };
     using Clock = std::chrono::steady_clock;
 
-    StationWorker() = default;
-    ~StationWorker();
-    StationWorker(const StationWorker&) = delete;
-    StationWorker& operator=(const StationWorker&) = delete;
-
     // Starts program on COM<comNumber>; false (with the system's text in error) when the
     // process could not be started.
     bool start(const std::string& program, int comNumber, Kind kind, std::string& error);
-    bool running() const { return pid_ > 0; }
+    bool running() const { return child_.running(); }
     Kind kind() const { return kind_; }
     // When the worker last wrote anything (or started).
     Clock::time_point lastOutput() const { return lastOutput_; }
     // True once the worker wrote a line longer than longestWorkerLine; what followed is
-    // no longer read.
+    // no longer kept.
     bool overlong() const { return overlong_; }
 
     // Reads what is available and returns the complete lines.
     std::vector<std::string> readLines();
     // Asks the worker to stop as the stop button does.
-    void requestStop() const;
+    void requestStop() { child_.requestStop(); }
     // Ends the worker at once.
-    void kill() const;
+    void kill() { child_.kill(); }
     // Its end once it has exited and its output is read, without waiting; none while it
     // runs.
     std::optional<WorkerEnd> tryReap();
 
     // Returns once one of workers has output (or its output ended), after timeout, or
-    // early when a signal arrives.
+    // early when a request to stop arrives.
     static void waitForAny(const std::vector<StationWorker*>& workers,
                            std::chrono::milliseconds timeout);
 
   private:
-    pid_t pid_ = -1;
-    int outFd_ = -1;
+    platform::ChildProcess child_;
     Kind kind_ = Kind::update;
     std::string pending_;
+    bool outputEnded_ = false;
     bool overlong_ = false;
     Clock::time_point lastOutput_{};
 };
-
-// The path of the running executable, so workers run the same build as the station.
-std::string ownExecutablePath();
 
 } // namespace kv

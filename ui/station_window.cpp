@@ -84,7 +84,7 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent) {
     Button1->setObjectName(QStringLiteral("Button1"));
     layout->addWidget(Button1, 0, Qt::AlignRight);
     setCentralWidget(client);
-    resize(720, 300);
+    resize(820, 300);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 

@@ -55,6 +55,7 @@ std::map<std::string, std::string> StationFixture::environment() const {
     return {{"KESTROVAN_PORTS_DIR", ports.path()},
             {"KESTROVAN_SETTINGS_DIR", settings.path()},
             {"KESTROVAN_RUNTIME_DIR", runtime.path()},
+            {"KESTROVAN_STATION_LOCK_DIR", runtime.path()},
             {"XDG_STATE_HOME", logs.path()},
             {"DISPLAY", ""},
             {"WAYLAND_DISPLAY", ""}};

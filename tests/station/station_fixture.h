@@ -65,6 +65,8 @@ class StationFixture : public ::testing::Test {
     TempDir settings;
     TempDir runtime;
     TempDir logs;
+    // The station locks of a station run in the test's own process.
+    ScopedEnv locks{"KESTROVAN_STATION_LOCK_DIR", runtime.path()};
 };
 
 } // namespace kv::test

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -33,8 +35,31 @@ std::size_t countOf(const std::vector<std::string>& lines, const std::string& pa
 
 using test::childrenOf;
 
+// Ended and reaped (a zombie counts as gone: it holds no port).
+bool processGone(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto state = text.rfind(") ");
+    return text.empty() || (state != std::string::npos && text[state + 2] == 'Z');
+}
+
 class StationProcessTest : public test::StationFixture {
   protected:
+    // kestrovan run by another user (nobody) when this test may switch users, since the
+    // port lock must hold for every user of the machine; else by this user.
+    test::ChildProcess asAnotherUser(const std::vector<std::string>& arguments) const {
+        if (geteuid() != 0)
+            return kestrovan(arguments);
+        // The other user must reach the port map and the lock folder, as in /run/lock.
+        chmod(ports.path().c_str(), 0755);
+        chmod(runtime.path().c_str(), 01777);
+        std::vector<std::string> switched = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                             KESTROVAN_PROGRAM};
+        switched.insert(switched.end(), arguments.begin(), arguments.end());
+        return test::ChildProcess("/usr/bin/setpriv", switched, environment());
+    }
+
     test::ChildProcess station(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {"--station", "--headless", "--log", logPath()});
         return kestrovan(arguments);
@@ -165,8 +190,13 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
         return count;
     };
     ASSERT_TRUE(eventually([&] { return shownVerdicts() >= 2; })) << run.standardOutput();
+    const auto workers = childrenOf(run.pid());
+    ASSERT_FALSE(workers.empty());
     run.signal(SIGKILL);
     run.wait(30s);
+    // The workers die with their station and free its ports.
+    EXPECT_TRUE(
+        eventually([&] { return std::all_of(workers.begin(), workers.end(), processGone); }, 2s));
     const std::string out = run.standardOutput();
     const std::string log = test::fileText(logPath());
     ASSERT_FALSE(log.empty());
@@ -183,6 +213,30 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
         EXPECT_EQ(countOf(records(), "\"" + port + "\""), 1u) << line;
     }
     EXPECT_GE(shown, 2);
+
+    auto next = kestrovan({"--station", "--headless", "--once", "--port", "COM40", "--port",
+                           "COM41", "--port", "COM42", "--log", logs.path() + "/next.csv"});
+    EXPECT_EQ(next.wait(120s), 0) << "every port is free for a new station: "
+                                  << next.standardOutput() << next.standardError();
+}
+
+TEST_F(StationProcessTest, SecondStationIsRefusedAPortTheFirstServesButNotAnother) {
+    auto first = startDevice(test::suitedDevice(), 43);
+    auto second = startDevice(test::suitedDevice(), 44);
+    auto serving = station({"--port", "COM43"});
+    ASSERT_TRUE(eventually([&] { return records().size() == 1; })) << serving.standardOutput();
+
+    auto refused = asAnotherUser(
+        {"--station", "--headless", "--port", "COM43", "--log", logs.path() + "/refused.csv"});
+    EXPECT_EQ(refused.wait(30s), 1);
+    EXPECT_NE(refused.standardError().find("another station serves COM43"), std::string::npos)
+        << refused.standardError();
+    auto beside = kestrovan({"--station", "--headless", "--once", "--port", "COM44", "--log",
+                             logs.path() + "/beside.csv"});
+    EXPECT_EQ(beside.wait(120s), 0) << beside.standardOutput() << beside.standardError();
+    EXPECT_EQ(records().size(), 1u) << "the first station's device was not touched again";
+    serving.signal(SIGINT);
+    EXPECT_EQ(serving.wait(60s), 1);
 }
 
 TEST_F(StationProcessTest, SimulatedRunLeavesTheProductionLogUntouched) {
