@@ -1,5 +1,8 @@
 #include "app/program_options.h"
 
+#include "results/record_csv.h"
+#include "results/store_address.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -25,6 +28,33 @@ bool isSeconds(const std::string& text) {
     return !text.empty() && text.size() <= 5 &&
            text.find_first_not_of("0123456789") == std::string::npos && std::stoi(text) >= 1 &&
            std::stoi(text) <= longestOnceWaitSeconds;
+}
+
+// The options of the result store and its export, checked once the whole command line
+// is read: a store address that cannot work is refused before any device is touched.
+std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationAsked) {
+    const bool exporting = options.mode == ProgramMode::resultsExport;
+    if (!exporting &&
+        (options.exportQuery.since || options.exportQuery.until || options.exportQuery.failedOnly))
+        return "--since, --until and --failed need --results-export";
+    if (options.stationName && !stationAsked && !exporting)
+        return "--station-name needs --station or --results-export";
+    if (options.stationName && options.stationName->empty())
+        return "--station-name needs a name";
+    if (exporting) {
+        options.exportQuery.stationName = options.stationName;
+        return std::nullopt;
+    }
+    if (!options.results)
+        return std::nullopt;
+    if (!stationAsked)
+        return "--results needs --station";
+    if (options.logFile)
+        return "--log and --results cannot be used together (--results csv:DIR names a folder)";
+    const ParsedStoreAddress parsed = parseStoreAddress(*options.results);
+    if (!parsed.address)
+        return parsed.error;
+    return std::nullopt;
 }
 
 // The station's own options, checked once the whole command line is read.
@@ -98,6 +128,20 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        // The value of an option that takes one, as "--name VALUE" or "--name=VALUE".
+        const auto valueOf = [&](std::string_view name) -> std::optional<std::string> {
+            if (argument == name && i + 1 < arguments.size())
+                return arguments[++i];
+            if (argument.size() > name.size() + 1 && argument.starts_with(name) &&
+                argument[name.size()] == '=')
+                return argument.substr(name.size() + 1);
+            return std::nullopt;
+        };
+        const auto named = [&](std::string_view name) {
+            return argument == name ||
+                   (argument.starts_with(name) && argument.size() > name.size() &&
+                    argument[name.size()] == '=');
+        };
         if (argument == "--headless") {
             if (!setMode(ProgramMode::headless))
                 return refuse("--headless cannot be combined with " + argument);
@@ -144,6 +188,30 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.logFile = argument == "--log" ? arguments[++i] : argument.substr(6);
             if (options.logFile->empty())
                 return refuse("--log needs a file name");
+        } else if (named("--results") || named("--results-export") || named("--station-name")) {
+            const std::string name = argument.substr(0, argument.find('='));
+            const auto value = valueOf(name);
+            if (!value || value->empty())
+                return refuse(name + " needs a value");
+            if (name == "--results") {
+                options.results = value;
+            } else if (name == "--station-name") {
+                options.stationName = value;
+            } else {
+                if (!setMode(ProgramMode::resultsExport))
+                    return refuse("--results-export cannot be combined with other modes");
+                options.exportAddress = *value;
+            }
+        } else if (named("--since") || named("--until")) {
+            const std::string name = argument.substr(0, argument.find('='));
+            const auto value = valueOf(name);
+            const auto time = value ? parseIsoTime(*value) : std::nullopt;
+            if (!time)
+                return refuse(name +
+                              " needs a UTC time such as 2026-12-16 or 2026-12-16T07:00:00Z");
+            (name == "--since" ? options.exportQuery.since : options.exportQuery.until) = time;
+        } else if (argument == "--failed") {
+            options.exportQuery.failedOnly = true;
         } else if (argument == "--events") {
             options.events = true;
         } else if (argument == "--until-gone") {
@@ -157,6 +225,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
         }
     }
 
+    if (auto why = resultsRefusal(options, stationAsked))
+        return refuse(*why);
     if (auto why = stationRefusal(options, stationAsked))
         return refuse(*why);
     if (options.mode != ProgramMode::windowed && !looseArguments.empty())
@@ -178,22 +248,43 @@ std::span<const OptionHelp> programOptionHelp() {
         {"\\P", "", "(first argument) hold UDP port 3004 open while running"},
         {"--headless", "", "update the device without a window: search, then program"},
         {"--port", "COMn",
-         "with --headless: the port to use (COM1 to COM257);\ndefault: the port saved by the window"},
+         "with --headless: the port to use (COM1 to COM257);\ndefault: the port saved by the "
+         "window"},
         {"--simulate", "",
-         "with --headless: update a simulated device instead;\nwith --station, --simulate N: N simulated devices\non their own ports"},
+         "with --headless: update a simulated device instead;\nwith --station, --simulate N: N "
+         "simulated devices\non their own ports"},
         {"--sim-OPTION[=VALUE]", "",
-         "with --simulate: an option of kestrovan-devsim\n(see kestrovan-devsim --help), e.g. --sim-device=0xC7"},
+         "with --simulate: an option of kestrovan-devsim\n(see kestrovan-devsim --help), e.g. "
+         "--sim-device=0xC7"},
         {"--events", "",
-         "with --headless: the run as JSON Lines on standard output\n(the README describes every event)"},
+         "with --headless: the run as JSON Lines on standard output\n(the README describes every "
+         "event)"},
         {"--station", "",
-         "program many devices at once, one worker per port:\nevery --port named, else every port --list-ports shows\n(ports that appear later join); with --headless a\nterminal view instead of the station window"},
+         "program many devices at once, one worker per port:\nevery --port named, else every port "
+         "--list-ports shows\n(ports that appear later join); with --headless a\nterminal view "
+         "instead of the station window"},
         {"--once", "", "with --station: one device per port, then exit"},
         {"--once-wait", "SECONDS",
          "with --once: how long a port waits for its device\nbefore it ends as \"no device\" (default 600)"},
         {"--log", "FILE",
-         "with --station: append the records to FILE (default\n$XDG_STATE_HOME/kestrovan/station-YYYY-MM-DD.csv)"},
+         "with --station: append the records to FILE "
+         "(default\n$XDG_STATE_HOME/kestrovan/station-YYYY-MM-DD.csv)"},
+        {"--results", "URL",
+         "with --station: where the records go: csv:DIR (daily\nCSV files, the default), "
+         "sqlite:PATH, or\npostgresql://... (a password only from ~/.pgpass)"},
+        {"--station-name", "NAME",
+         "with --station: the name on every record (default: the\nhost name); with "
+         "--results-export: its records only"},
+        {"--results-export", "URL",
+         "write the records of a result store (csv:, sqlite:,\npostgresql://) as CSV on standard "
+         "output and exit"},
+        {"--since", "TIME",
+         "with --results-export: records from TIME on (UTC,\n2026-12-16 or 2026-12-16T07:00:00Z)"},
+        {"--until", "TIME", "with --results-export: records before TIME"},
+        {"--failed", "", "with --results-export: failed records only"},
         {"--list-ports", "",
-         "list the serial ports of this machine, with the reason\nfor each one this user cannot open, and exit"},
+         "list the serial ports of this machine, with the reason\nfor each one this user cannot "
+         "open, and exit"},
         {"--version", "", "print the updater's title and exit"},
         {"--help", "", "print this help and exit"},
     };
@@ -202,17 +293,19 @@ std::span<const OptionHelp> programOptionHelp() {
 
 std::string usageText() {
     constexpr std::size_t helpColumn = 23;
-    std::string text = "Usage: kestrovan [OPTION]...\n"
-                       "Updates the firmware of a device whose bootloader listens on a serial port.\n"
-                       "\n"
-                       "Without options the updater opens its window.\n";
+    std::string text =
+        "Usage: kestrovan [OPTION]...\n"
+        "Updates the firmware of a device whose bootloader listens on a serial port.\n"
+        "\n"
+        "Without options the updater opens its window.\n";
     for (const auto& row : programOptionHelp()) {
         std::string head = "  " + std::string(row.option);
         if (!row.argument.empty())
             head += " " + std::string(row.argument);
         head.resize(std::max(head.size() + 1, helpColumn), ' ');
         std::string help(row.help);
-        for (std::size_t line = help.find('\n'); line != std::string::npos; line = help.find('\n', line + 1))
+        for (std::size_t line = help.find('\n'); line != std::string::npos;
+             line = help.find('\n', line + 1))
             help.insert(line + 1, helpColumn, ' ');
         text += head + help + "\n";
     }

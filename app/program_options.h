@@ -1,6 +1,8 @@
 #pragma once
 // The command line of kestrovan. Everything but the windowed program is decided here,
 // before any window system object exists.
+#include "results/result_store.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +11,7 @@
 
 namespace kv {
 
-enum class ProgramMode { windowed, headless, station, listPorts, version, help };
+enum class ProgramMode { windowed, headless, station, resultsExport, listPorts, version, help };
 
 struct ProgramOptions {
     ProgramMode mode = ProgramMode::windowed;
@@ -31,6 +33,13 @@ struct ProgramOptions {
     std::optional<std::string> logFile;
     int simulateCount = 0;
     bool stationHeadless = false;
+    // --results URL (the station's result store, checked here) and --station-name NAME.
+    std::optional<std::string> results;
+    std::optional<std::string> stationName;
+    // --results-export URL, and the records it wants: --since, --until, --failed and
+    // --station-name.
+    std::string exportAddress;
+    ResultQuery exportQuery;
 };
 
 struct ParsedOptions {

@@ -5,6 +5,7 @@
 #include "app/headless_run.h"
 #include "app/list_ports.h"
 #include "app/program_options.h"
+#include "results/result_export.h"
 
 #include <cstdio>
 
@@ -28,6 +29,9 @@ std::optional<int> runWindowlessMode(int argc, char** argv) {
         return listPorts();
     case ProgramMode::headless:
         return runHeadless(*parsed.options, getEditionText());
+    case ProgramMode::resultsExport:
+        return exportResults(parsed.options->exportAddress, parsed.options->exportQuery, stdout,
+                             stderr);
     case ProgramMode::station:
     case ProgramMode::windowed:
         break;

@@ -1,12 +1,15 @@
 // Eight simulated devices (kestrovan-devsim processes, line timing on) programmed at
-// once by one station, side by side with eight single headless runs one after the
-// other. Prints each mode's wall time, the ratio of every device's update time to its
-// own wire-time bound, and the station's own CPU time (the supervisor, not its
-// workers). Passes or fails nothing.
+// once by one station recording to CSV, and to PostgreSQL through its outbox, side by
+// side with eight single headless runs one after the other. Prints each mode's wall
+// time, the ratio of every device's update time to its own wire-time bound, and the
+// station's own CPU time (the supervisor, not its workers). Passes or fails nothing.
 #include "bench/devsim_stats.h"
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
+#include "results/record_csv.h"
+#include "results/result_export.h"
 #include "tests/support/child_process.h"
+#include "tests/support/postgres_server.h"
 #include "tests/support/temp_dir.h"
 
 #include <nlohmann/json.hpp>
@@ -91,22 +94,25 @@ double ownCpuMsAtExit(pid_t pid, int& status) {
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// port -> duration_ms from the station's CSV log.
-std::map<std::string, double> durationsOf(const std::string& logPath) {
+// port -> duration_ms of the successes in a result store (the latest of each port).
+std::map<std::string, double> durationsOf(const std::string& address) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    kv::exportResults(address, {}, out, stderr);
+    std::fclose(out);
+    std::istringstream lines(std::string(text, size));
+    std::free(text);
     std::map<std::string, double> durations;
-    std::ifstream in(logPath);
+    kv::RecordCsvReader reader;
     std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        for (std::size_t at = 1; at < line.size();) {
-            const auto end = line.find("\",\"", at);
-            fields.push_back(
-                line.substr(at, (end == std::string::npos ? line.size() - 1 : end) - at));
-            at = end == std::string::npos ? line.size() : end + 3;
-        }
-        if (fields.size() == 17 && fields[14] == "true")
-            durations[fields[1]] = std::stod(fields[15]);
+    std::getline(lines, line);
+    reader.readHeader(line);
+    while (std::getline(lines, line)) {
+        const auto record = reader.readLine(line);
+        if (record && record->success)
+            durations["COM" + std::to_string(record->comNumber)] =
+                static_cast<double>(record->durationMs);
     }
     return durations;
 }
@@ -123,12 +129,14 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// One station run recording to the store that storeArguments name (--log FILE or
+// --results URL), read back from address.
 Figures runStation(std::vector<Device>& devices, const std::string& runtime,
-                   const std::string& logPath) {
+                   const std::vector<std::string>& storeArguments, const std::string& address) {
     for (auto& device : devices)
         boundMs(*device.devsim, device.consumed);
-    std::vector<std::string> arguments = {KESTROVAN_PROGRAM, "--station", "--headless",
-                                          "--once",          "--log",     logPath};
+    std::vector<std::string> arguments = {KESTROVAN_PROGRAM, "--station", "--headless", "--once"};
+    arguments.insert(arguments.end(), storeArguments.begin(), storeArguments.end());
     for (const auto& device : devices) {
         arguments.push_back("--port");
         arguments.push_back("COM" + std::to_string(device.com));
@@ -146,7 +154,7 @@ Figures runStation(std::vector<Device>& devices, const std::string& runtime,
         std::fprintf(stderr, "bench: the station failed (status %d)\n", status);
         std::exit(1);
     }
-    const auto durations = durationsOf(logPath);
+    const auto durations = durationsOf(address);
     std::vector<double> ratios;
     for (auto& device : devices) {
         const double bound = boundMs(*device.devsim, device.consumed);
@@ -216,12 +224,24 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10s %12s %12s %14s %10s\n", "8 devices (4 dsPIC33FJ64, 4 PIC18F26K80)",
                 "wall ms", "worst ratio", "median ratio", "station cpu ms", "cpu/wall");
     const std::map<std::string, std::string> environment = {{"KESTROVAN_PORTS_DIR", ports.path()}};
-    for (int run = 0; run < runs; ++run) {
-        const Figures station = runStation(devices, runtime.path(),
-                                           logs.path() + "/run" + std::to_string(run) + ".csv");
-        std::printf("%-34s %10.0f %12.3f %12.3f %14.1f %9.2f%%\n", "station, all at once",
-                    station.wallMs, station.worstRatio, station.medianRatio, station.ownCpuMs,
+    // The records of the PostgreSQL rows go to a server of the bench's own (when the
+    // server binaries are installed), through an outbox in the bench's state folder.
+    setenv("XDG_STATE_HOME", logs.path().c_str(), 1);
+    auto& server = kv::test::PostgresServer::shared();
+    const bool withServer = server.missing().empty() && server.failure().empty();
+    const auto printStation = [](const char* name, const Figures& station) {
+        std::printf("%-34s %10.0f %12.3f %12.3f %14.1f %9.2f%%\n", name, station.wallMs,
+                    station.worstRatio, station.medianRatio, station.ownCpuMs,
                     100.0 * station.ownCpuMs / station.wallMs);
+    };
+    for (int run = 0; run < runs; ++run) {
+        const std::string log = logs.path() + "/run" + std::to_string(run) + ".csv";
+        printStation("station, all at once",
+                     runStation(devices, runtime.path(), {"--log", log}, "csv:" + log));
+        if (withServer)
+            printStation(
+                "station, all at once, PostgreSQL",
+                runStation(devices, runtime.path(), {"--results", server.uri()}, server.uri()));
         const Figures single = runOneAfterAnother(devices, environment);
         std::printf("%-34s %10.0f %12.3f %12.3f %14s %10s\n", "single headless runs, in turn",
                     single.wallMs, single.worstRatio, single.medianRatio, "-", "-");

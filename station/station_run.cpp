@@ -5,7 +5,10 @@
 #include "platform/console.h"
 #include "platform/port_lock.h"
 #include "platform/port_map.h"
+#include "platform/station_identity.h"
 #include "platform/temp_dir.h"
+#include "results/database_stores.h"
+#include "results/state_folder.h"
 #include "station/station_terminal_view.h"
 
 #include <atomic>
@@ -39,6 +42,22 @@ std::optional<int> portServedElsewhere(const std::vector<int>& comNumbers) {
             return comNumber;
     }
     return std::nullopt;
+}
+
+// How long a station that ends waits for its outbox to reach a server that answers.
+constexpr auto finishDeadline = std::chrono::seconds(10);
+
+// --results URL (checked when the options were read), else the daily files or one file:
+// --log FILE, or the simulated run's own.
+std::unique_ptr<ResultStore> openStore(const ProgramOptions& options,
+                                       const std::optional<std::string>& logPath,
+                                       std::string& why) {
+    if (!options.results)
+        return std::make_unique<StationLog>(logPath.value_or(std::string()));
+    const StoreAddress address = *parseStoreAddress(*options.results).address;
+    if (address.kind == StoreKind::csv)
+        return std::make_unique<StationLog>(std::string(), address.target);
+    return openDatabaseStore(address, stateFolder(), why);
 }
 
 std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::string& why) {
@@ -103,13 +122,17 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     }
 
     std::optional<std::string> logPath = options.logFile;
-    if (!logPath && station->simulation) {
+    if (!logPath && !options.results && station->simulation) {
         logPath = simulatedLogPath();
         if (!logPath)
             return refuse(exitCode, exitFailure,
                           "cannot create a folder for the simulated run's log");
     }
-    station->log = std::make_unique<StationLog>(logPath.value_or(std::string()));
+    station->setup.stationName = options.stationName.value_or(platform::hostName());
+    std::string why;
+    station->log = openStore(options, logPath, why);
+    if (!station->log)
+        return refuse(exitCode, exitFailure, why);
     if (!station->log->check(std::time(nullptr)))
         return refuse(exitCode, exitFailure, station->log->error());
     exitCode = exitSuccess;
@@ -131,7 +154,19 @@ int runStationInTerminal(const ProgramOptions& options) {
         view.refresh();
     }
     view.refresh(true);
+    finishRecords(*station);
     return supervisor.exitStatus();
+}
+
+void finishRecords(PreparedStation& station) {
+    station.log->finish(finishDeadline);
+    const StoreBacklog left = station.log->backlog();
+    if (left.waiting > 0)
+        std::fprintf(stderr,
+                     "kestrovan: %zu records wait in the outbox for the result server (%s); "
+                     "the next station forwards them\n",
+                     left.waiting,
+                     left.reason.empty() ? "it did not take them in time" : left.reason.c_str());
 }
 
 } // namespace kv

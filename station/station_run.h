@@ -12,15 +12,21 @@ namespace kv {
 
 struct PreparedStation {
     std::unique_ptr<StationSimulation> simulation;
-    std::unique_ptr<StationLog> log;
+    std::unique_ptr<ResultStore> log;
     StationSetup setup;
 };
 
 // The simulated devices, the ports (none of the named ones served by another station)
-// and the log, checked in that order. On a refusal prints the reason on standard error
-// and returns nothing with exitCode 2 (bad usage: an unknown port) or 1 (cannot run:
-// another station, no port, an unwritable log).
+// and the result store, checked in that order. On a refusal prints the reason on
+// standard error and returns nothing with exitCode 2 (bad usage: an unknown port) or 1
+// (cannot run: another station, no port, an unwritable log, a store that is not ours or
+// is newer).
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode);
+
+// At the end of the station: records still waiting for the result server get a few
+// seconds to leave; those that stay are named on standard error (the next station
+// forwards them).
+void finishRecords(PreparedStation& station);
 
 // Ctrl-C, SIGTERM and a closed terminal (or console) become requestStop() of the
 // supervisor while the object lives.

@@ -4,6 +4,7 @@
 #include "app/trimmed_text.h"
 #include "engine/outcome_report.h"
 #include "platform/port_lock.h"
+#include "platform/station_identity.h"
 #include "serial/port_list.h"
 
 #include <algorithm>
@@ -79,6 +80,12 @@ std::string_view portStateText(PortState state) {
     return "";
 }
 
+std::string serverBacklogText(const StationTotals& totals) {
+    if (totals.waitingForServer == 0)
+        return {};
+    return ", " + std::to_string(totals.waitingForServer) + " wait for the result server";
+}
+
 struct StationSupervisor::Port {
     // Held for as long as this station serves the port.
     std::unique_ptr<platform::PortLock> lock;
@@ -104,7 +111,7 @@ struct StationSupervisor::Port {
     Clock::time_point startAt = Clock::now();
 };
 
-StationSupervisor::StationSupervisor(StationSetup setup, StationLog& log, StationView& view)
+StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
     : setup_(std::move(setup)), log_(log), view_(view) {
     showCurrentLogPath();
     for (const int comNumber : setup_.initialPorts)
@@ -252,6 +259,8 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     port.recorded = true;
     StationRecord entry;
     entry.time = std::time(nullptr);
+    entry.stationName = setup_.stationName;
+    entry.recordId = platform::newUniqueId();
     entry.comNumber = port.row.comNumber;
     entry.usbSerial = port.adapter.serialNumber;
     entry.usbLocation = port.adapter.location;
@@ -288,6 +297,7 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     port.row.verdict = trimmed(verdictText);
     port.row.success = success;
     port.row.hasVerdict = true;
+    port.row.awaitingServer = log_.backlog().serverAway;
     port.row.done = 0;
     if (!success)
         anyFailure_ = true;
@@ -393,7 +403,7 @@ void StationSupervisor::endWaitingOncePorts() {
 
 // The default log is one file per day: the path shown follows the date.
 void StationSupervisor::showCurrentLogPath() {
-    const std::string path = log_.pathFor(std::time(nullptr));
+    const std::string path = log_.place(std::time(nullptr));
     if (path == shownLogPath_)
         return;
     shownLogPath_ = path;
@@ -449,6 +459,7 @@ bool StationSupervisor::step(int timeoutMs) {
     showCurrentLogPath();
     discoverPorts();
     startDueWorkers();
+    showBacklog();
     if (anyWorkerRunning())
         return true;
     if (stopping_ || logBroken_)
@@ -470,6 +481,25 @@ void StationSupervisor::requestStop() {
 bool StationSupervisor::anyWorkerRunning() const {
     return std::any_of(ports_.begin(), ports_.end(),
                        [](const auto& port) { return port->worker.running(); });
+}
+
+void StationSupervisor::showBacklog() {
+    const StoreBacklog now = log_.backlog();
+    if (now.waiting == backlog_.waiting && now.serverAway == backlog_.serverAway)
+        return;
+    const bool wasAway = backlog_.serverAway;
+    backlog_ = now;
+    totals_.waitingForServer = now.serverAway ? static_cast<int>(now.waiting) : 0;
+    for (auto& port : ports_) {
+        if (port->row.awaitingServer && now.waiting == 0) {
+            port->row.awaitingServer = false;
+            view_.showRow(port->row);
+        }
+    }
+    if (now.serverAway && !wasAway)
+        view_.showMessage("the result server is away (" + now.reason +
+                          "): records wait in the local outbox and leave when it is back");
+    showTotals();
 }
 
 void StationSupervisor::showTotals() {

@@ -47,11 +47,13 @@ struct StationSetup {
     std::chrono::milliseconds silenceLimit = std::chrono::seconds(60);
     // How long a worker asked to stop has before it is ended by force.
     std::chrono::milliseconds stopGrace = std::chrono::seconds(5);
+    // The name every record carries (the host name, or --station-name).
+    std::string stationName;
 };
 
 class StationSupervisor {
   public:
-    StationSupervisor(StationSetup setup, StationLog& log, StationView& view);
+    StationSupervisor(StationSetup setup, ResultStore& log, StationView& view);
     ~StationSupervisor();
     StationSupervisor(const StationSupervisor&) = delete;
     StationSupervisor& operator=(const StationSupervisor&) = delete;
@@ -88,17 +90,19 @@ class StationSupervisor {
     void showCurrentLogPath();
     void startDueWorkers();
     void showTotals();
+    void showBacklog();
     bool anyWorkerRunning() const;
     bool mayStartRuns() const { return !stopping_ && !logBroken_; }
 
     StationSetup setup_;
-    StationLog& log_;
+    ResultStore& log_;
     StationView& view_;
     std::vector<std::unique_ptr<Port>> ports_;
     bool stopping_ = false;
     bool logBroken_ = false;
     bool anyFailure_ = false;
     StationTotals totals_;
+    StoreBacklog backlog_;
     Clock::time_point started_ = Clock::now();
     Clock::time_point nextDiscovery_ = Clock::now();
     std::string shownLogPath_;

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int barWidth = 20;
 constexpr auto drawPeriod = std::chrono::milliseconds(100);
+constexpr const char* awaitingServerMark = " [kept locally until the server is back]";
 
 std::string plainLine(const PortRow& row) {
     std::string line =
@@ -14,7 +15,8 @@ std::string plainLine(const PortRow& row) {
     if (!row.device.empty())
         line += " " + escapedControls(row.device);
     if (row.state == PortState::verdict && row.hasVerdict)
-        line += ": " + escapedControls(row.verdict) + (row.success ? " (success)" : " (failure)");
+        line += ": " + escapedControls(row.verdict) + (row.success ? " (success)" : " (failure)") +
+                (row.awaitingServer ? awaitingServerMark : "");
     else if (row.state != PortState::waiting && row.state != PortState::programming &&
              !row.status.empty())
         line += ": " + escapedControls(row.status);
@@ -53,10 +55,11 @@ std::string StationTerminalView::rowText(const PortRow& row) {
     const int filled = row.state == PortState::programming ? percent * barWidth / 100 : 0;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(barWidth - filled), '.');
+    const bool showVerdict = row.hasVerdict && row.state != PortState::programming;
     const std::string last =
-        row.hasVerdict && row.state != PortState::programming ? row.verdict : row.status;
+        showVerdict ? row.verdict + (row.awaitingServer ? awaitingServerMark : "") : row.status;
     char text[200];
-    std::snprintf(text, sizeof text, "%-7s %-11s %-14.14s [%s] %3d%%  %.40s",
+    std::snprintf(text, sizeof text, "%-7s %-11s %-14.14s [%s] %3d%%  %.80s",
                   ("COM" + std::to_string(row.comNumber)).c_str(),
                   std::string(portStateText(row.state)).c_str(),
                   escapedControls(row.device).c_str(), bar.c_str(),
@@ -68,7 +71,7 @@ std::string StationTerminalView::totalsText(const StationTotals& totals) {
     char text[120];
     std::snprintf(text, sizeof text, "programmed %d, failed %d, %.1f devices per hour",
                   totals.programmed, totals.failed, totals.devicesPerHour);
-    return text;
+    return text + serverBacklogText(totals);
 }
 
 void StationTerminalView::showRow(const PortRow& row) {

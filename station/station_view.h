@@ -27,6 +27,8 @@ struct PortRow {
     std::string verdict;
     bool success = false;
     bool hasVerdict = false;
+    // The verdict's record is kept in the local outbox while the result server is away.
+    bool awaitingServer = false;
 
     int percent() const {
         return total > 0 ? static_cast<int>(std::int64_t{done} * 100 / total) : 0;
@@ -37,7 +39,12 @@ struct StationTotals {
     int programmed = 0;
     int failed = 0;
     double devicesPerHour = 0;
+    // Records kept in the local outbox while the result server is away.
+    int waitingForServer = 0;
 };
+
+// ", 3 records wait for the result server" while there are such; empty otherwise.
+std::string serverBacklogText(const StationTotals& totals);
 
 class StationView {
   public:

@@ -38,6 +38,8 @@ QString stateText(const PortRow& row) {
     QString text = fromLatin1(portStateText(row.state));
     if (!row.status.empty())
         text += QStringLiteral(": ") + fromUtf8(row.status);
+    if (row.awaitingServer)
+        text += QStringLiteral(" (kept locally until the server is back)");
     return text;
 }
 
@@ -148,7 +150,8 @@ void StationWindow::showTotals(const StationTotals& totals) {
     Label1->setText(QStringLiteral("Programmed %1   Failed %2   %3 devices per hour")
                         .arg(totals.programmed)
                         .arg(totals.failed)
-                        .arg(totals.devicesPerHour, 0, 'f', 1));
+                        .arg(totals.devicesPerHour, 0, 'f', 1) +
+                    QString::fromStdString(serverBacklogText(totals)));
 }
 
 void StationWindow::showLogPath(const std::string& path) {

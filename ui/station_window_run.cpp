@@ -38,6 +38,7 @@ int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     timer.start(supervisorPeriodMs);
     window.show();
     QApplication::exec();
+    finishRecords(*station);
     return supervisor.exitStatus();
 }
 

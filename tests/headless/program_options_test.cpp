@@ -54,7 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--version"}, true, M::version, {}},
                       OptionsCase{{"--help"}, true, M::help, {}},
                       OptionsCase{{"--list-ports"}, true, M::listPorts, {}},
-                      OptionsCase{{"--list-ports", "--headless"}, false, M::listPorts, {}}));
+                      OptionsCase{{"--list-ports", "--headless"}, false, M::listPorts, {}},
+                      OptionsCase{{"--station", "--results", "sqlite:r.db"}, true, M::station, {}},
+                      OptionsCase{{"--station", "--results=csv:/srv/bench", "--station-name", "b3"}, true, M::station, {}},
+                      OptionsCase{{"--station", "--results", "mysql://db/x"}, false, M::station, {}},
+                      OptionsCase{{"--station", "--results", "postgresql://u:pw@db/x"}, false, M::station, {}},
+                      OptionsCase{{"--station", "--results", "csv:d", "--log", "f.csv"}, false, M::station, {}},
+                      OptionsCase{{"--headless", "--results", "sqlite:r.db"}, false, M::headless, {}},
+                      OptionsCase{{"--results-export", "sqlite:r.db", "--since", "2026-12-16", "--failed"}, true, M::resultsExport, {}},
+                      OptionsCase{{"--results-export", "csv:d", "--until", "16.12.2026"}, false, M::resultsExport, {}},
+                      OptionsCase{{"--results-export", "csv:d", "--station"}, false, M::resultsExport, {}},
+                      OptionsCase{{"--failed"}, false, M::windowed, {}},
+                      OptionsCase{{"--station-name", "b3"}, false, M::windowed, {}}));
 
 TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
     const auto parsed =

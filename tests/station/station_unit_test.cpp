@@ -1,5 +1,6 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
+#include "results/record_csv.h"
 #include "station/station_log.h"
 #include "station/station_terminal_view.h"
 #include "tests/support/temp_dir.h"
@@ -50,15 +51,18 @@ TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
     record.success = true;
     record.durationMs = 3725;
     record.resends = 2;
-    EXPECT_EQ(stationLogLine(record), "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\","
-                                      "\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
-                                      "\"34500\",\"" +
-                                          std::string(64, 'a') +
-                                          "\",\"Program OK\",\"true\",\"3725\",\"2\"\n");
+    record.stationName = "bench-3";
+    record.recordId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    EXPECT_EQ(recordCsvLine(record), "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\","
+                                     "\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
+                                     "\"34500\",\"" +
+                                         std::string(64, 'a') +
+                                         "\",\"Program OK\",\"true\",\"3725\",\"2\","
+                                         "\"bench-3\",\"0f8fad5b-d9cb-469f-a165-70867728950e\"\n");
     const auto commas = [](const std::string& line) {
         return std::count(line.begin(), line.end(), ',');
     };
-    EXPECT_EQ(commas(stationLogHeader()), commas(stationLogLine(record)));
+    EXPECT_EQ(commas(recordCsvHeader()), commas(recordCsvLine(record)));
 }
 
 TEST(StationLogTest, AppendsUnderOneHeaderAndRefusesAnUnwritableFile) {
@@ -73,7 +77,7 @@ TEST(StationLogTest, AppendsUnderOneHeaderAndRefusesAnUnwritableFile) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), stationLogHeader() + stationLogLine(record) + stationLogLine(record));
+    EXPECT_EQ(text.str(), recordCsvHeader() + recordCsvLine(record) + recordCsvLine(record));
 
     chmod(dir.path().c_str(), 0500);
     StationLog refused(dir.path() + "/other.csv");
@@ -87,7 +91,9 @@ TEST(StationLogTest, AppendsUnderOneHeaderAndRefusesAnUnwritableFile) {
 
 TEST(StationLogTest, DefaultFileIsOnePerDayUnderTheStateFolder) {
     test::ScopedEnv state("XDG_STATE_HOME", "/state");
-    EXPECT_EQ(defaultStationLogPath(1700000000), "/state/kestrovan/station-2023-11-14.csv");
+    EXPECT_EQ(StationLog("").pathFor(1700000000), "/state/kestrovan/station-2023-11-14.csv");
+    EXPECT_EQ(StationLog("", "/var/bench").pathFor(1700000000),
+              "/var/bench/station-2023-11-14.csv");
 }
 
 TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {

@@ -1,0 +1,75 @@
+#include "results/postgres_store.h"
+
+#include "results/record_columns.h"
+#include "results/schema.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace kv {
+
+std::string outboxPathFor(const std::string& uri, const std::string& folder) {
+    // FNV-1a: a name that stays the same across builds for the same URI.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : uri) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "outbox-%016llx.sqlite",
+                  static_cast<unsigned long long>(hash));
+    return folder + "/" + name;
+}
+
+bool PostgresStore::open(const std::string& uri, const std::string& outboxPath) {
+    uri_ = uri;
+    if (!outbox_.open(outboxPath, SqliteStore::Queue::outbox)) {
+        error_ = "the outbox " + outbox_.error();
+        return false;
+    }
+    PostgresConnection server;
+    std::string why;
+    if (server.connect(uri) && !upgradeSchema(server, why)) {
+        error_ = uri + ": " + why;
+        return false;
+    }
+    forwarder_ = std::make_unique<OutboxForwarder>(uri, outboxPath);
+    return true;
+}
+
+std::string PostgresStore::place(std::time_t now) const {
+    return uri_ + " (outbox " + outbox_.place(now).substr(7) + ")";
+}
+
+bool PostgresStore::append(const StationRecord& record) {
+    if (!outbox_.append(record)) {
+        error_ = outbox_.error();
+        return false;
+    }
+    forwarder_->wake();
+    return true;
+}
+
+StoreBacklog PostgresStore::backlog() const {
+    return forwarder_->backlog();
+}
+
+void PostgresStore::finish(std::chrono::milliseconds deadline) {
+    forwarder_->drain(deadline);
+}
+
+bool PostgresSource::open(const std::string& uri) {
+    std::string why;
+    if (!server_.connect(uri) || !checkReadableSchema(server_, why)) {
+        error_ = uri + ": " + (why.empty() ? server_.error() : why);
+        return false;
+    }
+    return true;
+}
+
+bool PostgresSource::read(const ResultQuery& query,
+                          const std::function<void(const StationRecord&)>& each) {
+    return readRecords(server_, query, each, error_);
+}
+
+} // namespace kv

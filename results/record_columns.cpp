@@ -1,0 +1,130 @@
+#include "results/record_columns.h"
+
+#include "results/record_csv.h"
+
+#include <charconv>
+
+namespace kv {
+namespace {
+
+constexpr const char* columns =
+    "record_id, time, station, port, usb_serial, usb_location, device, code, bios, board, "
+    "prep, image_column, image_row, image_bytes, image_sha256, verdict, success, duration_ms, "
+    "resends";
+
+std::string placeholder(SqlDialect dialect, std::size_t number) {
+    return (dialect == SqlDialect::sqlite ? "?" : "$") + std::to_string(number);
+}
+
+std::optional<std::string> optionalText(const std::optional<int>& value) {
+    return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
+}
+
+std::optional<int> optionalNumber(const std::optional<std::string>& text) {
+    int value = 0;
+    if (!text ||
+        std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+const char* recordColumnsSql() {
+    return columns;
+}
+
+std::string insertRecordSql(SqlDialect dialect) {
+    std::string sql = std::string("INSERT INTO station_records (") + columns + ") VALUES (";
+    for (std::size_t i = 1; i <= recordColumnCount; ++i)
+        sql += (i > 1 ? ", " : "") + placeholder(dialect, i);
+    sql += ")";
+    if (dialect == SqlDialect::postgresql)
+        sql += " ON CONFLICT (record_id) DO NOTHING";
+    return sql;
+}
+
+RecordValues recordValues(const StationRecord& record) {
+    return {record.recordId,
+            isoTime(record.time),
+            record.stationName,
+            "COM" + std::to_string(record.comNumber),
+            record.usbSerial,
+            record.usbLocation,
+            record.device,
+            optionalText(record.code),
+            optionalText(record.bios),
+            optionalText(record.board),
+            optionalText(record.prep),
+            optionalText(record.imageColumn),
+            optionalText(record.imageRow),
+            optionalText(record.imageBytes),
+            record.imageSha256,
+            record.verdict,
+            record.success ? "1" : "0",
+            std::to_string(record.durationMs),
+            std::to_string(record.resends)};
+}
+
+RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query) {
+    const bool sqlite = dialect == SqlDialect::sqlite;
+    RecordSelect select;
+    select.sql = sqlite ? std::string("SELECT ") + columns
+                        : "SELECT record_id::text, to_char(time AT TIME ZONE 'UTC', "
+                          "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), station, port, usb_serial, "
+                          "usb_location, device, code, bios, board, prep, image_column, "
+                          "image_row, image_bytes, image_sha256, verdict, success::int, "
+                          "duration_ms, resends";
+    select.sql += " FROM station_records WHERE true";
+    const auto condition = [&](const std::string& test, std::string value) {
+        select.parameters.push_back(std::move(value));
+        select.sql += " AND " + test + placeholder(dialect, select.parameters.size()) +
+                      (sqlite ? "" : (test.starts_with("time") ? "::timestamptz" : ""));
+    };
+    if (query.since)
+        condition("time >= ", isoTime(*query.since));
+    if (query.until)
+        condition("time < ", isoTime(*query.until));
+    if (query.stationName)
+        condition("station = ", *query.stationName);
+    if (query.failedOnly)
+        select.sql += sqlite ? " AND success = 0" : " AND NOT success";
+    select.sql += " ORDER BY time, record_id";
+    return select;
+}
+
+StationRecord recordFromRow(const SqlRow& column) {
+    const auto text = [&](int i) { return column(i).value_or(std::string()); };
+    StationRecord record;
+    record.recordId = text(0);
+    record.time = parseIsoTime(text(1)).value_or(0);
+    record.stationName = text(2);
+    const std::string port = text(3);
+    record.comNumber = optionalNumber(port.size() > 3 ? port.substr(3) : std::string()).value_or(0);
+    record.usbSerial = text(4);
+    record.usbLocation = text(5);
+    record.device = text(6);
+    std::optional<int>* const numbers[] = {&record.code,      &record.bios,        &record.board,
+                                           &record.prep,      &record.imageColumn, &record.imageRow,
+                                           &record.imageBytes};
+    for (int i = 0; i < 7; ++i)
+        *numbers[i] = optionalNumber(column(7 + i));
+    record.imageSha256 = text(14);
+    record.verdict = text(15);
+    record.success = text(16) == "1";
+    record.durationMs = optionalNumber(column(17)).value_or(0);
+    record.resends = optionalNumber(column(18)).value_or(0);
+    return record;
+}
+
+bool readRecords(SqlSession& session, const ResultQuery& query,
+                 const std::function<void(const StationRecord&)>& each, std::string& why) {
+    const RecordSelect select = selectRecords(session.dialect(), query);
+    if (session.run(select.sql, {select.parameters.begin(), select.parameters.end()},
+                    [&](const SqlRow& column) { each(recordFromRow(column)); }))
+        return true;
+    why = "cannot read the store: " + session.error();
+    return false;
+}
+
+} // namespace kv

@@ -1,0 +1,41 @@
+#pragma once
+// The station_records columns, shared by the SQLite and PostgreSQL backends: the values
+// of a record as text parameters (NULL for a field the record lacks), a record from a
+// row read back, and the SELECT that an export's query makes.
+#include "results/result_store.h"
+#include "results/sql_session.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+constexpr std::size_t recordColumnCount = 19;
+
+using RecordValues = std::array<std::optional<std::string>, recordColumnCount>;
+
+// "INSERT INTO station_records (...) VALUES (...)" with one placeholder per column; on
+// PostgreSQL a record already there (the same record id) is left as it is.
+std::string insertRecordSql(SqlDialect dialect);
+RecordValues recordValues(const StationRecord& record);
+
+// The SELECT of the records a query wants, in export order, and its parameters.
+struct RecordSelect {
+    std::string sql;
+    std::vector<std::string> parameters;
+};
+RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query);
+
+// A row of that SELECT.
+StationRecord recordFromRow(const SqlRow& column);
+// Reads the records a query wants from a store whose schema was checked; false with
+// why on failure.
+bool readRecords(SqlSession& session, const ResultQuery& query,
+                 const std::function<void(const StationRecord&)>& each, std::string& why);
+
+// The columns in the order of RecordValues, for a SELECT of whole rows.
+const char* recordColumnsSql();
+
+} // namespace kv

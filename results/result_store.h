@@ -1,0 +1,61 @@
+#pragma once
+// Where the station's records go, and where they are read back from. Three backends
+// stand behind these two interfaces: daily CSV files, one SQLite file, and PostgreSQL
+// through a local SQLite outbox.
+#include "results/station_record.h"
+
+#include <chrono>
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+// Records that wait in the outbox for a server that is away; all zero for the stores
+// that write straight to their place.
+struct StoreBacklog {
+    std::size_t waiting = 0;
+    bool serverAway = false;
+    // Why the server is away (libpq's words), for the totals line.
+    std::string reason;
+};
+
+class ResultStore {
+  public:
+    virtual ~ResultStore() = default;
+    // Where the records go now, as the station shows it (never with a password).
+    virtual std::string place(std::time_t now) const = 0;
+    // Makes sure a record of now could be kept; false with error() otherwise.
+    virtual bool check(std::time_t now) = 0;
+    // Keeps one record durably before it returns (a verdict is shown only after);
+    // false with error() when it could not.
+    virtual bool append(const StationRecord& record) = 0;
+    virtual const std::string& error() const = 0;
+    virtual StoreBacklog backlog() const { return {}; }
+    // At the end of the station: gives waiting records up to the deadline to leave.
+    virtual void finish(std::chrono::milliseconds /*deadline*/) {}
+};
+
+// Which records an export wants; all of them by default.
+struct ResultQuery {
+    std::optional<std::time_t> since; // time >= since
+    std::optional<std::time_t> until; // time < until
+    bool failedOnly = false;
+    std::optional<std::string> stationName;
+
+    bool matches(const StationRecord& record) const;
+};
+
+class ResultSource {
+  public:
+    virtual ~ResultSource() = default;
+    // Calls each with every record the query wants, in time order (record id within
+    // the same second); false with error() when the store could not be read.
+    virtual bool read(const ResultQuery& query,
+                      const std::function<void(const StationRecord&)>& each) = 0;
+    virtual const std::string& error() const = 0;
+};
+
+} // namespace kv

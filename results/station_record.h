@@ -1,0 +1,29 @@
+#pragma once
+// One verdict of the station as every result store keeps it.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+struct StationRecord {
+    std::time_t time = 0;
+    int comNumber = 0;
+    std::string usbSerial;
+    std::string usbLocation;
+    std::string device;
+    std::optional<int> code, bios, board, prep;
+    std::optional<int> imageColumn, imageRow, imageBytes;
+    std::string imageSha256;
+    std::string verdict;
+    bool success = false;
+    std::int64_t durationMs = 0;
+    int resends = 0;
+    // The host name or --station-name, and an id made when the verdict arrived: a
+    // record sent twice is stored once.
+    std::string stationName;
+    std::string recordId;
+};
+
+} // namespace kv

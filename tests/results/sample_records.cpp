@@ -1,0 +1,64 @@
+#include "tests/results/sample_records.h"
+
+#include "results/record_csv.h"
+#include "results/result_export.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace kv::test {
+
+StationRecord sampleRecord(int n) {
+    StationRecord record;
+    record.time = *parseIsoTime("2026-12-16T07:00:00Z") + 60 * n;
+    record.comNumber = 33 + n % 3;
+    record.usbSerial = "A10KZP" + std::to_string(n % 3);
+    record.usbLocation = "1-1." + std::to_string(n % 3);
+    record.device = n % 2 ? "33FJ64" : "18F26k80";
+    record.code = n % 2 ? 0x48 : 0xFC;
+    record.bios = 9;
+    record.board = 1;
+    record.prep = 4;
+    record.imageColumn = 1;
+    record.imageRow = n % 2;
+    record.imageBytes = 65536;
+    record.imageSha256 = std::string(64, n % 2 ? 'a' : 'b');
+    const bool failed = n % 3 == 2;
+    record.verdict = failed ? "=1+1 \"CHK\"\nError" : " Program OK ";
+    record.success = !failed;
+    record.durationMs = 4000 + n;
+    record.resends = failed ? 5 : 0;
+    record.stationName = n % 2 ? "bench-b" : "bench-a";
+    char id[40];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
+    record.recordId = id;
+    return record;
+}
+
+Exported exportOf(const std::string& address, const ResultQuery& query) {
+    Exported exported;
+    char* outText = nullptr;
+    char* errText = nullptr;
+    std::size_t outSize = 0;
+    std::size_t errSize = 0;
+    std::FILE* out = open_memstream(&outText, &outSize);
+    std::FILE* err = open_memstream(&errText, &errSize);
+    exported.status = exportResults(address, query, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    exported.text.assign(outText, outSize);
+    exported.error.assign(errText, errSize);
+    std::free(outText);
+    std::free(errText);
+    return exported;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace kv::test
