@@ -6,7 +6,7 @@ KV_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa
              libgtest-dev libgmock-dev googletest xvfb fonts-liberation fonts-dejavu-extra
              dpkg-dev file desktop-file-utils appstream lintian nlohmann-json3-dev)
 # Only the Windows stage of ./test needs these (tests/windows/run); ./run stays light.
-KV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
+KV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine imagemagick)
 
 # kv_install_missing [packages...]: the given packages, KV_PACKAGES when none are given.
 kv_install_missing() {

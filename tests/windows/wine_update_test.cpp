@@ -8,15 +8,14 @@
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
+#include "tests/windows/wine_desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace kv {
 namespace {
@@ -24,28 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+using test::environmentValue;
+using test::waitFor;
 
 // A Windows program's standard output ends its lines with CR LF.
 std::string textOf(std::string output) {
     std::erase(output, '\r');
     return output;
-}
-
-// Polls condition until it holds or deadline passes; the last answer.
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds deadline) {
-    const auto end = Clock::now() + deadline;
-    while (!condition()) {
-        if (Clock::now() >= end)
-            return condition();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
 }
 
 // Program memory from the simulator's Intel HEX dump; EEPROM lines (0xF00000 up) are
