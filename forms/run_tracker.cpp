@@ -1,12 +1,8 @@
-#include "ui/run_tracker.h"
+#include "forms/run_tracker.h"
 
-#include "engine/status_view.h"
-
-#include <QCloseEvent>
-#include <QWidget>
 #include <utility>
 
-namespace kv::ui {
+namespace kv::forms {
 
 void RunTracker::setRunEndedAction(std::function<void()> action) {
     runEnded_ = std::move(action);
@@ -34,7 +30,7 @@ void RunTracker::finishRun() {
         runEnded_();
     if (closePostponed_) {
         closePostponed_ = false;
-        window_.close();
+        window_.closeWindow();
     }
 }
 
@@ -46,16 +42,15 @@ void RunTracker::offerStart(bool focus) {
         start_->setFocus();
 }
 
-void RunTracker::handleClose(QCloseEvent& event, const std::function<void()>& stop,
-                             const std::function<void()>& formClose) {
+bool RunTracker::allowClose(const std::function<void()>& stop,
+                            const std::function<void()>& formClose) {
     if (running_) {
         closePostponed_ = true;
         stop();
-        event.ignore();
-        return;
+        return false;
     }
     formClose();
-    event.accept();
+    return true;
 }
 
-} // namespace kv::ui
+} // namespace kv::forms

@@ -1,29 +1,24 @@
 #pragma once
 // One update at a time per window, and a window that is always left able to start and to
-// close. The engine's waits process window events, so a start click, or a close of the
+// close. The engine's waits process window messages, so a start click, or a close of the
 // window, can arrive while an update is inside a wait: a second start returns at once,
 // and a close is postponed until the update has ended, so the port is never closed under
 // a running update. The start control stays disabled from the start of an update until
 // it has returned: a verdict or a stop may show it before then, usable only afterwards.
+#include "forms/control_surface.h"
+
 #include <functional>
 
-class QCloseEvent;
-class QWidget;
-
-namespace kv {
-class StatusView;
-}
-
-namespace kv::ui {
+namespace kv::forms {
 
 class RunTracker {
   public:
     // view is the window's own status view: its leaveBusy() puts the window back to idle
     // whenever an update returns, however it ended (an exception inside it included).
-    RunTracker(QWidget& window, StatusView& view) : window_(window), view_(view) {}
+    RunTracker(WindowSurface& window, StatusView& view) : window_(window), view_(view) {}
 
     // The window's start control, disabled while an update runs.
-    void setStartControl(QWidget& start) { start_ = &start; }
+    void setStartControl(Control& start) { start_ = &start; }
 
     // Runs update unless one is already running. When it returns, or throws, the window
     // is put back to idle, the run-ended action runs, then a close postponed meanwhile is
@@ -36,22 +31,21 @@ class RunTracker {
     void offerStart(bool focus);
 
     // For the window's close handler: while an update runs, stop() is called and the
-    // close is refused (it is repeated when the update ends); otherwise formClose()
-    // runs and the close goes on.
-    void handleClose(QCloseEvent& event, const std::function<void()>& stop,
-                     const std::function<void()>& formClose);
+    // close is refused (false; it is repeated when the update ends); otherwise
+    // formClose() runs and the close goes on (true).
+    bool allowClose(const std::function<void()>& stop, const std::function<void()>& formClose);
 
     bool running() const { return running_; }
 
   private:
     void finishRun();
 
-    QWidget& window_;
+    WindowSurface& window_;
     StatusView& view_;
-    QWidget* start_ = nullptr;
+    Control* start_ = nullptr;
     bool running_ = false;
     bool closePostponed_ = false;
     std::function<void()> runEnded_;
 };
 
-} // namespace kv::ui
+} // namespace kv::forms

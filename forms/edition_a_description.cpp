@@ -1,0 +1,80 @@
+// TForm1, the edition A main window. Every label is centred, not auto-sized and opaque.
+#include "forms/form_description.h"
+
+namespace kv::forms {
+
+const FormDescription& editionAFormDescription() {
+    constexpr std::string_view sans = "MS Sans Serif";
+    static const FormDescription form{
+        .name = "TForm1",
+        .caption = "RELEASE",
+        .client = {511, 265},
+        .place = Point{137, 200},
+        .border = Border::single,
+        .font = {sans, -11},
+        .menuName = "MainMenu1",
+        .menu = {{"S1", "&Change port"}},
+        .controls =
+            {
+                {.name = "Button1",
+                 .kind = ControlKind::button,
+                 .place = {8, 8, 75, 25},
+                 .caption = "&Update"},
+                {.name = "Button2",
+                 .kind = ControlKind::button,
+                 .place = {8, 8, 75, 25},
+                 .caption = "&Stop",
+                 .visible = false},
+                {.name = "Image1",
+                 .kind = ControlKind::image,
+                 .place = {368, 0, 137, 45},
+                 .picture = Picture::logo,
+                 .fit = ImageFit::stretch},
+                {.name = "Image2",
+                 .kind = ControlKind::image,
+                 .place = {368, 8, 135, 25},
+                 .visible = false,
+                 .picture = Picture::logoIcon,
+                 .fit = ImageFit::proportional},
+                {.name = "Bevel1", .kind = ControlKind::bevel, .place = {8, 48, 497, 50}},
+                {.name = "Label1",
+                 .kind = ControlKind::label,
+                 .place = {10, 51, 493, 45},
+                 .caption = "QD220x 01.1x",
+                 .font = Font{"Times", -40, FontStyle::bold},
+                 .align = Align::centre},
+                {.name = "Bevel2", .kind = ControlKind::bevel, .place = {8, 110, 497, 108}},
+                {.name = "Label3",
+                 .kind = ControlKind::label,
+                 .place = {13, 119, 484, 29},
+                 .caption = "Bios-Print-Prepar",
+                 .font = Font{sans, -24, FontStyle::bold},
+                 .align = Align::centre,
+                 .visible = false},
+                {.name = "Label4",
+                 .kind = ControlKind::label,
+                 .place = {13, 156, 484, 20},
+                 .caption = "Release",
+                 .font = Font{sans, -16, FontStyle::bold},
+                 .align = Align::centre,
+                 .visible = false},
+                {.name = "Label2",
+                 .kind = ControlKind::label,
+                 .place = {13, 182, 484, 29},
+                 .caption = "Label2",
+                 .font = Font{sans, -24, FontStyle::bold},
+                 .align = Align::centre,
+                 .visible = false},
+                {.name = "ProgressBar1",
+                 .kind = ControlKind::progressBar,
+                 .place = {8, 224, 497, 16}},
+                {.name = "StatusBar1",
+                 .kind = ControlKind::statusBar,
+                 .place = {0, 246, 511, 19},
+                 .panelWidths = {50, 130, 100, 50}},
+            },
+    };
+    return form;
+}
+
+} // namespace kv::forms

@@ -1,0 +1,29 @@
+#include "forms/edition_form.h"
+
+#include "app/saved_port.h"
+
+namespace kv::forms {
+
+EditionForm::EditionForm(WindowSurface& window, Edition edition, bool ownsPort)
+    : window_(window), runs_(window, *this), edition_(edition), ownsPort_(ownsPort) {
+    registerStatusView(editionWindowOf(edition), *this);
+}
+
+EditionForm::~EditionForm() {
+    unregisterStatusView(*this);
+}
+
+bool EditionForm::closing() {
+    return runs_.allowClose([this] { Button2Click(); }, [this] { FormClose(); });
+}
+
+StatusBarControl& EditionForm::statusBar() {
+    return window_.statusBar("StatusBar1");
+}
+
+void EditionForm::FormClose() {
+    if (ownsPort_)
+        closePortAndSave(edition_);
+}
+
+} // namespace kv::forms

@@ -1,0 +1,21 @@
+#pragma once
+// The events a renderer hands to a form's handlers. The renderer calls click when a
+// button is pressed or a menu item chosen, doubleClick on a double-click of a label,
+// shown each time the program shows the window (not when the user restores it), and
+// closing when the window is asked to close (by the user or by closeWindow): true lets
+// it close, false keeps it open.
+#include <string_view>
+
+namespace kv::forms {
+
+class FormEvents {
+  public:
+    virtual ~FormEvents() = default;
+
+    virtual void click([[maybe_unused]] std::string_view control) {}
+    virtual void doubleClick([[maybe_unused]] std::string_view control) {}
+    virtual void shown() {}
+    virtual bool closing() { return true; }
+};
+
+} // namespace kv::forms
