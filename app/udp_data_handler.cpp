@@ -2,16 +2,11 @@
 
 #include "app/command_line.h"
 
-#include <QNetworkDatagram>
-#include <QUdpSocket>
-#include <QVariant>
 #include <stdexcept>
 #include <string>
 
 namespace kv {
 namespace {
-
-constexpr int receiveBufferSize = 65536;
 
 bool asksForListener(const std::vector<std::string>& arguments) {
     if (arguments.empty())
@@ -27,22 +22,12 @@ UdpDataHandler::UdpDataHandler(std::uint16_t port) : port_(port) {}
 UdpDataHandler::~UdpDataHandler() = default;
 
 bool UdpDataHandler::start() {
-    server_ = std::make_unique<QUdpSocket>();
-    // Held open means held: no other program may bind the port beside us.
-    if (!server_->bind(QHostAddress::AnyIPv4, port_, QAbstractSocket::DontShareAddress)) {
-        error_ = server_->errorString().toStdString();
-        server_.reset();
-        return false;
-    }
-    server_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receiveBufferSize);
-    QObject::connect(server_.get(), &QUdpSocket::readyRead, server_.get(), [socket = server_.get()] {
-        while (socket->hasPendingDatagrams())
-            socket->receiveDatagram();
-    });
-    return true;
+    return listener_.open(port_);
 }
 
-void UdpDataHandler::notify(std::uint8_t success) { lastSuccess_ = success; }
+void UdpDataHandler::notify(std::uint8_t success) {
+    lastSuccess_ = success;
+}
 
 void startUdpListenerIfRequested() {
     if (engine.udpHandler || !asksForListener(commandLineArguments()))

@@ -2,12 +2,10 @@
 // The optional network listener: holds UDP port 3004 open while the program runs.
 // Datagrams that arrive are read and dropped.
 #include "engine/engine_state.h"
+#include "platform/udp_listener.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-
-class QUdpSocket;
 
 namespace kv {
 
@@ -20,16 +18,15 @@ class UdpDataHandler : public VerdictListener {
 
     // Binds the port without sharing it; false, with error(), when it cannot be bound.
     bool start();
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return listener_.error(); }
     // No destination for the notice exists; the verdict is accepted and kept.
     void notify(std::uint8_t success) override;
     std::uint8_t lastSuccess() const { return lastSuccess_; }
 
   private:
     std::uint16_t port_;
-    std::unique_ptr<QUdpSocket> server_;
+    platform::UdpListener listener_;
     std::uint8_t lastSuccess_ = 0;
-    std::string error_;
 };
 
 // Starts the listener when the first argument is "\P" in any letter case. A port that

@@ -1,18 +1,33 @@
-// kestrovan-icons: draws the program's icon at build time into a hicolor icon tree:
+// kestrovan-icons: draws the program's icon at build time, into a hicolor icon tree or
+// into the Windows program's icon file:
 //   kestrovan-icons OUTPUT_DIR ICON_NAME
-// writes OUTPUT_DIR/scalable/apps/ICON_NAME.svg and OUTPUT_DIR/NxN/apps/ICON_NAME.png.
+// writes OUTPUT_DIR/scalable/apps/ICON_NAME.svg and OUTPUT_DIR/NxN/apps/ICON_NAME.png;
+//   kestrovan-icons --ico FILE
+// writes FILE, an .ico with the sizes Windows shows (title bar, taskbar, Explorer).
+#include "packaging/ico_file.h"
 #include "packaging/wing_svg.h"
 #include "ui/logo_wing.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
 constexpr int pngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int icoSizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
+
+QImage wingImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    kv::ui::drawWingIcon(painter, size);
+    return image;
+}
 
 bool writeSvg(const QString& dir, const QString& name) {
     QFile file(dir + "/" + name + ".svg");
@@ -24,21 +39,39 @@ bool writeSvg(const QString& dir, const QString& name) {
 }
 
 bool writePng(const QString& dir, const QString& name, int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        kv::ui::drawWingIcon(painter, size);
+    return QDir().mkpath(dir) && wingImage(size).save(dir + "/" + name + ".png", "PNG");
+}
+
+bool writeIco(const QString& path) {
+    std::vector<kv::packaging::IconImage> images;
+    for (const int size : icoSizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!wingImage(size).save(&buffer, "PNG"))
+            return false;
+        images.push_back({size, png.toStdString()});
     }
-    return QDir().mkpath(dir) && image.save(dir + "/" + name + ".png", "PNG");
+    const std::string ico = kv::packaging::icoFile(images);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(ico.data(), static_cast<qint64>(ico.size())) ==
+               static_cast<qint64>(ico.size());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrovan-icons OUTPUT_DIR ICON_NAME\n");
+        std::fprintf(stderr, "usage: kestrovan-icons OUTPUT_DIR ICON_NAME\n"
+                             "       kestrovan-icons --ico FILE\n");
         return 2;
+    }
+    if (std::string_view(argv[1]) == "--ico") {
+        if (writeIco(QString::fromLocal8Bit(argv[2])))
+            return 0;
+        std::fprintf(stderr, "kestrovan-icons: cannot write the icon file %s\n", argv[2]);
+        return 1;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QUdpSocket>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -22,9 +20,29 @@ struct ArgumentCase {
 
 class UdpListenerTest : public ::testing::TestWithParam<ArgumentCase> {};
 
+// A socket of another program that asks for address sharing (SO_REUSEADDR); -1 when the
+// port cannot be bound.
+int bindSharing(std::uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool portTaken() {
-    QUdpSocket probe;
-    return !probe.bind(QHostAddress::AnyIPv4, udpListenerPort);
+    const int probe = bindSharing(udpListenerPort);
+    if (probe < 0)
+        return true;
+    ::close(probe);
+    return false;
 }
 
 TEST_P(UdpListenerTest, OnlyBackslashPAsFirstArgumentStartsIt) {
@@ -46,25 +64,10 @@ TEST_P(UdpListenerTest, OnlyBackslashPAsFirstArgumentStartsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, UdpListenerTest,
                          ::testing::Values(ArgumentCase{{"\\P"}, true}, ArgumentCase{{"\\p"}, true},
-                                           ArgumentCase{{"/P"}, false}, ArgumentCase{{"\\PX"}, false},
-                                           ArgumentCase{{"x", "\\P"}, false}, ArgumentCase{{}, false}));
-
-// A socket of another program that asks for address sharing (SO_REUSEADDR); -1 when the
-// port cannot be bound.
-int bindSharing(std::uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+                                           ArgumentCase{{"/P"}, false},
+                                           ArgumentCase{{"\\PX"}, false},
+                                           ArgumentCase{{"x", "\\P"}, false},
+                                           ArgumentCase{{}, false}));
 
 class UdpListenerHold : public ::testing::Test {
   protected:
@@ -106,9 +109,3 @@ TEST_F(UdpListenerHold, APortAnotherProgramHoldsIsAnException) {
 
 } // namespace
 } // namespace kv
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,7 @@
+#include "packaging/ico_file.h"
 #include "ui/logo_wing.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -34,6 +36,44 @@ TEST(WingIcon, TheWholeWingFitsInsideTheMargin) {
     EXPECT_LE(right, size - margin);
     // The longer side of the wing spans the icon but for the margins.
     EXPECT_GE(std::max(bottom - top, right - left), size - 2 * margin - 3);
+}
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int byte = count - 1; byte >= 0; --byte)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + byte]);
+    return value;
+}
+
+// Each directory entry must name its own image: the size Windows picks by, and the
+// offset and length of a PNG of that size.
+TEST(WindowsIconFile, EachEntryLeadsToItsOwnImage) {
+    std::vector<packaging::IconImage> images;
+    for (const int size : {16, 48, 256}) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(QColor(size % 256, 0, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        images.push_back({size, png.toStdString()});
+    }
+    const std::string ico = packaging::icoFile(images);
+    ASSERT_EQ(littleEndian(ico, 0, 4), 0x00010000u) << "reserved 0, type 1 (icon)";
+    ASSERT_EQ(littleEndian(ico, 4, 2), images.size());
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        const std::size_t entry = 6 + 16 * index;
+        const int size = images[index].size;
+        EXPECT_EQ(static_cast<unsigned char>(ico[entry]), size % 256);
+        EXPECT_EQ(littleEndian(ico, entry + 6, 2), 32u) << "bits per pixel";
+        const std::uint32_t length = littleEndian(ico, entry + 8, 4);
+        const std::uint32_t offset = littleEndian(ico, entry + 12, 4);
+        ASSERT_LE(offset + length, ico.size());
+        const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(ico.data() + offset),
+                                              static_cast<int>(length), "PNG");
+        EXPECT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(image.pixelColor(0, 0).red(), size % 256);
+    }
 }
 
 } // namespace
