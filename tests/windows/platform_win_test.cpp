@@ -1,6 +1,6 @@
 // The Windows backend of the platform layer on Windows itself (run under Wine by
-// tests/windows/run): the registry, the named mutex as a second kestrovan.exe meets it,
-// and the port names. Built into the folder of kestrovan.exe.
+// tests/windows/run): the registry, the named mutex and the port names. A second
+// kestrovan.exe meeting the mutex is a window test (wine_window_test.cpp).
 #include "app/saved_settings.h"
 #include "platform/comm.h"
 #include "platform/instance.h"
@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <windows.h>
 
@@ -69,62 +66,11 @@ TEST_F(Registry, ValueOfAnotherTypeReadsEmpty) {
     EXPECT_EQ(readSetting("com", editionB), "");
 }
 
-// kestrovan.exe in this test's folder, started with its windowed path (no arguments):
-// its exit code and what it wrote on standard error.
-struct Finished {
-    DWORD exitCode = 0;
-    std::string errors;
-};
-
-Finished runWindowedKestrovan() {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring folder(self);
-    folder.resize(folder.find_last_of(L'\\'));
-    const std::wstring program = folder + L"\\kestrovan.exe";
-    const std::wstring errorFile = folder + L"\\windowed-stderr.txt";
-
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE errors = CreateFileW(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = errors;
-    startup.hStdOutput = errors;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program + L"\"";
-    Finished finished;
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, 60000);
-        GetExitCodeProcess(process.hProcess, &finished.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(errors);
-    std::ifstream in{std::filesystem::path(errorFile)};
-    std::ostringstream text;
-    text << in.rdbuf();
-    finished.errors = text.str();
-    DeleteFileW(errorFile.c_str());
-    return finished;
-}
-
 TEST(NamedMutex, SecondInstanceIsRefusedWhileTheFirstHoldsIt) {
     platform::InstanceGuard first("KESTROVAN.MUTEX");
     ASSERT_EQ(first.state(), platform::InstanceState::acquired);
     EXPECT_EQ(platform::InstanceGuard("KESTROVAN.MUTEX").state(),
               platform::InstanceState::alreadyRunning);
-
-    const Finished refused = runWindowedKestrovan();
-    EXPECT_EQ(refused.exitCode, 0u);
-    EXPECT_NE(refused.errors.find("Already in progress"), std::string::npos) << refused.errors;
-
-    first.release();
-    const Finished alone = runWindowedKestrovan();
-    EXPECT_EQ(alone.exitCode, 1u);
-    EXPECT_NE(alone.errors.find("this build has no windows"), std::string::npos) << alone.errors;
 }
 
 TEST(CommPorts, MissingPortIsReportedAsMissing) {

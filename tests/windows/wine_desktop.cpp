@@ -31,21 +31,21 @@ Colour Screenshot::at(int x, int y) const {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-ChildProcess WineDesktop::start(const std::string& program,
-                                const std::vector<std::string>& arguments,
-                                std::map<std::string, std::string> environment) {
+std::unique_ptr<ChildProcess> WineDesktop::start(const std::string& program,
+                                                 const std::vector<std::string>& arguments,
+                                                 std::map<std::string, std::string> environment) {
     std::vector<std::string> all = {program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     environment.insert(
         {{"DISPLAY", environmentValue("KESTROVAN_DISPLAY")}, {"WAYLAND_DISPLAY", ""}});
-    return ChildProcess(environmentValue("KESTROVAN_WINE"), all, environment);
+    return std::make_unique<ChildProcess>(environmentValue("KESTROVAN_WINE"), all, environment);
 }
 
 nlohmann::json WineDesktop::survey(const std::string& processName) {
     auto inspector = start(environmentValue("KESTROVAN_INSPECTOR"), {"survey", processName});
-    if (inspector.wait(30s) != 0)
+    if (inspector->wait(30s) != 0)
         return nlohmann::json::array();
-    return nlohmann::json::parse(inspector.standardOutput(), nullptr, false);
+    return nlohmann::json::parse(inspector->standardOutput(), nullptr, false);
 }
 
 std::optional<nlohmann::json>
@@ -56,8 +56,8 @@ WineDesktop::waitForWindow(const std::string& processName, const std::string& ca
     waitFor(
         [&] {
             for (const auto& window : survey(processName)) {
-                if (window.value("visible", false) && window.value("text", "") == caption &&
-                    ready(window)) {
+                if (window.value("visible", false) &&
+                    window.value("text", "").starts_with(caption) && ready(window)) {
                     found = window;
                     return true;
                 }
@@ -71,7 +71,7 @@ WineDesktop::waitForWindow(const std::string& processName, const std::string& ca
 bool WineDesktop::act(const std::string& verb, const std::string& processName,
                       const std::string& target) {
     auto inspector = start(environmentValue("KESTROVAN_INSPECTOR"), {verb, processName, target});
-    return inspector.wait(30s) == 0;
+    return inspector->wait(30s) == 0;
 }
 
 // The whole display as the X server holds it, read as binary PPM.

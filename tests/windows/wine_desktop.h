@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,13 +43,14 @@ struct Screenshot {
 class WineDesktop {
   public:
     // A Windows program under Wine, shown on the test display.
-    static ChildProcess start(const std::string& program, const std::vector<std::string>& arguments,
-                              std::map<std::string, std::string> environment = {});
+    static std::unique_ptr<ChildProcess> start(const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               std::map<std::string, std::string> environment = {});
 
     // The top-level windows of the processes whose image is processName ("x.exe").
     static nlohmann::json survey(const std::string& processName);
-    // The first visible top-level window of processName with that caption, once it shows
-    // and satisfies ready, or nothing after the deadline.
+    // The first visible top-level window of processName whose caption begins with
+    // caption, once it shows and satisfies ready, or nothing after the deadline.
     static std::optional<nlohmann::json>
     waitForWindow(const std::string& processName, const std::string& caption,
                   const std::function<bool(const nlohmann::json&)>& ready,
@@ -64,7 +66,7 @@ class WineDesktop {
 // The control of a surveyed window with that class and text, or null.
 const nlohmann::json* controlOf(const nlohmann::json& window, const std::string& kind,
                                 const std::string& text);
-// The nth control (0 the first) of a class in creation order, or null.
+// The nth control (0 the first) of a class in the survey's order (by control id), or null.
 const nlohmann::json* nthControlOf(const nlohmann::json& window, const std::string& kind,
                                    std::size_t n);
 

@@ -24,7 +24,7 @@ class WineInspector : public ::testing::Test {
 
     void TearDown() override {
         WineDesktop::act("close", sample, caption);
-        EXPECT_EQ(process.wait(30s), 0);
+        EXPECT_EQ(process->wait(30s), 0);
     }
 
     // A control's text (or one of a status bar's panels), once it reads want.
@@ -44,7 +44,7 @@ class WineInspector : public ::testing::Test {
             20s);
     }
 
-    test::ChildProcess process =
+    std::unique_ptr<test::ChildProcess> process =
         WineDesktop::start(test::environmentValue("KESTROVAN_INSPECTOR_SAMPLE"), {});
     std::optional<json> window;
 };

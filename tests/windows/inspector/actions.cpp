@@ -37,7 +37,8 @@ std::wstring shownCaption(const std::wstring& caption) {
 
 bool clickButton(const std::wstring& processName, const std::wstring& caption) {
     HWND button = findControl(processName, [&](HWND control) {
-        return classOf(control) == L"Button" && shownCaption(textOf(control)) == caption;
+        const std::wstring text = textOf(control);
+        return classOf(control) == L"Button" && (text == caption || shownCaption(text) == caption);
     });
     return button && PostMessageW(button, BM_CLICK, 0, 0);
 }

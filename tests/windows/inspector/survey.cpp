@@ -4,8 +4,10 @@
 #include "tests/windows/inspector/target_windows.h"
 
 // After windows.h, which target_windows.h includes.
+#include <algorithm>
 #include <commctrl.h>
 #include <cstring>
+#include <vector>
 
 namespace kv::inspector {
 namespace {
@@ -89,7 +91,9 @@ json windowOf(HWND window) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     json controls = json::array();
-    for (HWND control : controlsOf(window))
+    std::vector<HWND> children = controlsOf(window);
+    std::ranges::sort(children, {}, [](HWND control) { return GetDlgCtrlID(control); });
+    for (HWND control : children)
         controls.push_back(controlOf(control));
     return {{"class", utf8Of(classOf(window))},
             {"text", utf8Of(textOf(window))},

@@ -9,7 +9,8 @@
 namespace kv::inspector {
 
 // Every top-level window of the processes whose image is named processName (case
-// blind, e.g. "kestrovan.exe"), each with its controls in creation order.
+// blind, e.g. "kestrovan.exe"), each with its controls in the order of
+// their ids (the order in which the windows tested here create them).
 nlohmann::json surveyOf(const std::wstring& processName);
 
 } // namespace kv::inspector
