@@ -37,6 +37,17 @@ std::string savedPortIndex() {
     return out.substr(start, out.find('\n', start) - start);
 }
 
+// How many ports Wine lists in HARDWARE\DEVICEMAP\SERIALCOMM.
+std::size_t serialCommEntries() {
+    auto query = WineDesktop::start("reg", {"query", "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"});
+    query->wait(60s);
+    const std::string out = query->standardOutput();
+    std::size_t count = 0;
+    for (auto at = out.find("REG_SZ"); at != std::string::npos; at = out.find("REG_SZ", at + 1))
+        ++count;
+    return count;
+}
+
 bool panelsHold(const json& window, const std::string& text) {
     const json* bar = test::nthControlOf(window, "msctls_statusbar32", 0);
     if (!bar)
@@ -112,6 +123,52 @@ TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
     EXPECT_TRUE(windowOnce([](const json& w) { return panelsHold(w, " User Abort !! "); }, 30s))
         << WineDesktop::survey(program).dump();
     EXPECT_TRUE(windowOnce(startUsable, 10s));
+}
+
+TEST_F(WineEditionBWindow, DeviceDroppingMidRunShowsItsFailureAndStartComesBack) {
+    auto device = test::startDeviceAsCom(ports.path(), 7, {"--drop-after", "10"});
+    open("6");
+    ASSERT_TRUE(WineDesktop::act("click", program, "START"));
+    EXPECT_TRUE(windowOnce([](const json& w) { return panelsHold(w, "not Response"); }))
+        << WineDesktop::survey(program).dump();
+    EXPECT_TRUE(windowOnce(startUsable, 10s));
+}
+
+// Wine enters a port mapped through its Ports key in SERIALCOMM when the wineserver
+// starts.
+TEST_F(WineEditionBWindow, PortDialogListsSerialCommAndTheChoiceIsSavedAtClose) {
+    auto device = test::startDeviceAsCom(ports.path(), 8);
+    const std::string key = "HKLM\\Software\\Wine\\Ports";
+    auto map =
+        WineDesktop::start("reg", {"add", key, "/v", "COM8", "/d", device->devicePath(), "/f"});
+    ASSERT_EQ(map->wait(60s), 0);
+    test::ChildProcess(test::environmentValue("KESTROVAN_WINESERVER"), {"-k"}, {}).wait(30s);
+    open("6");
+    ASSERT_TRUE(WineDesktop::act("menu", program, "0"));
+    const std::string listed = "Serial port \\Device\\Serial7 (COM8)";
+    const auto dialog = WineDesktop::waitForWindow(program, "Setup", [&](const json& w) {
+        const json* names = test::nthControlOf(w, "ComboBox", 0);
+        return names && (*names)["items"].dump().find("(COM8)") != std::string::npos;
+    });
+    auto unmap = WineDesktop::start("reg", {"delete", key, "/v", "COM8", "/f"});
+    EXPECT_EQ(unmap->wait(60s), 0);
+    ASSERT_TRUE(dialog) << WineDesktop::survey(program).dump();
+    const json& names = (*test::nthControlOf(*dialog, "ComboBox", 0))["items"];
+    EXPECT_EQ(names.size(), serialCommEntries());
+    ASSERT_TRUE(WineDesktop::act("pick", program, listed));
+    ASSERT_TRUE(WineDesktop::act("click", program, "Ok"));
+    ASSERT_TRUE(test::waitFor(
+        [] {
+            for (const auto& window : WineDesktop::survey(program)) {
+                if (window["text"] == "Setup" && window["visible"].get<bool>())
+                    return false;
+            }
+            return true;
+        },
+        30s));
+    ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
+    EXPECT_EQ(process->wait(60s), 0);
+    EXPECT_EQ(savedPortIndex(), "7");
 }
 
 // The second instance's box is on top of the first's window; its OK ends that instance

@@ -72,19 +72,25 @@ bool doubleClickControl(const std::wstring& processName, const std::wstring& tex
            PostMessageW(target, WM_LBUTTONUP, 0, middle);
 }
 
-// Selects the item and tells the list's parent, as a click on the item does.
+// Selects the item and tells the list's parent, as a click on the item does; in a list
+// box or a drop-down box.
 bool pickListItem(const std::wstring& processName, const std::wstring& item) {
-    HWND list = findControl(processName, [&](HWND control) {
-        return classOf(control) == L"ListBox" &&
-               ask(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                   reinterpret_cast<LPARAM>(item.c_str())) != LB_ERR;
-    });
+    const LPARAM wanted = reinterpret_cast<LPARAM>(item.c_str());
+    const auto itemIn = [&](HWND control) -> LRESULT {
+        const std::wstring kind = classOf(control);
+        if (kind == L"ListBox")
+            return ask(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), wanted);
+        if (kind == L"ComboBox")
+            return ask(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), wanted);
+        return -1;
+    };
+    HWND list = findControl(processName, [&](HWND control) { return itemIn(control) >= 0; });
     if (!list)
         return false;
-    const auto index = ask(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(item.c_str()));
-    ask(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    return PostMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+    const bool combo = classOf(list) == L"ComboBox";
+    ask(list, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(itemIn(list)), 0);
+    return PostMessageW(GetParent(list), WM_COMMAND,
+                        MAKEWPARAM(GetDlgCtrlID(list), combo ? CBN_SELCHANGE : LBN_SELCHANGE),
                         reinterpret_cast<LPARAM>(list));
 }
 

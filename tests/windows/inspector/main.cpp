@@ -3,7 +3,7 @@
 //   inspector click PROCESS CAPTION     presses the visible button with that caption
 //   inspector menu PROCESS POSITION     picks the menu bar item at that place (0 the first)
 //   inspector dblclick PROCESS TEXT     double-clicks the visible control with that text
-//   inspector pick PROCESS ITEM         selects that item of a visible list box
+//   inspector pick PROCESS ITEM         selects that item of a visible list or drop-down box
 //   inspector close PROCESS CAPTION     closes the visible window with that caption
 // PROCESS is an image name such as kestrovan.exe. Exit status 0 when done, 3 when the
 // target was not found, 2 on a wrong command line.

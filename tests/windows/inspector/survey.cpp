@@ -42,13 +42,16 @@ json statusPanelsOf(HWND bar) {
     return panels;
 }
 
-json listItemsOf(HWND list) {
+// The items of a list box, or with combo true of a drop-down box (both carried between
+// processes by the system).
+json listItemsOf(HWND list, bool combo) {
     json items = json::array();
-    const auto count = ask(list, LB_GETCOUNT, 0, 0);
+    const auto count = ask(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        const auto length = ask(list, LB_GETTEXTLEN, i, 0);
+        const auto length = ask(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0);
         std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        const auto copied = ask(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        const auto copied =
+            ask(list, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
         items.push_back(utf8Of(text));
     }
@@ -73,9 +76,10 @@ json controlOf(HWND control) {
         described["maximum"] = ask(control, PBM_GETRANGE, FALSE, 0);
         described["state"] = ask(control, PBM_GETSTATE, 0, 0);
         described["smooth"] = (style & PBS_SMOOTH) != 0;
-    } else if (kind == L"ListBox") {
-        described["items"] = listItemsOf(control);
-        described["selected"] = ask(control, LB_GETCURSEL, 0, 0);
+    } else if (kind == L"ListBox" || kind == L"ComboBox") {
+        const bool combo = kind == L"ComboBox";
+        described["items"] = listItemsOf(control, combo);
+        described["selected"] = ask(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
     }
     return described;
 }
