@@ -1,6 +1,7 @@
 // The edition A and edition C windows under Wine (builds of their own edition strings,
 // KESTROVAN_EDITION_A_PROGRAM and KESTROVAN_EDITION_C_PROGRAM): the verdict shows in its
-// colour as the screen shows it, green for a programmed device and red for a failure.
+// colour as the screen shows it, green for a programmed device and red for a failure;
+// and "\P" holding UDP port 3004 in editions A and B.
 #include "tests/support/temp_dir.h"
 #include "tests/windows/devsim_peer.h"
 #include "tests/windows/wine_desktop.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -111,6 +115,41 @@ INSTANTIATE_TEST_SUITE_P(
         EditionCase{"KESTROVAN_EDITION_C_PROGRAM", "Update FW", {}, green, false},
         EditionCase{
             "KESTROVAN_EDITION_C_PROGRAM", "Update FW", {"--drop-after", "10"}, red, false}));
+
+// Whether this machine's UDP port is free: a bind without address sharing succeeds.
+bool udpPortFree(std::uint16_t port) {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool bound = ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return bound;
+}
+
+class WineUdpListener : public WineEditionWindow {};
+
+// Rerun once before concluding: another program on this machine may hold the port.
+TEST_P(WineUdpListener, BackslashPHoldsUdpPort3004WhileTheWindowIsOpen) {
+    constexpr std::uint16_t port = 3004;
+    ASSERT_TRUE(udpPortFree(port)) << "another program holds UDP " << port;
+    const std::string path = test::environmentValue(GetParam().programVariable.c_str());
+    imageName = std::filesystem::path(path).filename().string();
+    process = WineDesktop::start(path, {"\\P"});
+    const auto window = WineDesktop::waitForWindow(imageName, "", isMainWindow);
+    ASSERT_TRUE(window) << "the main window did not show";
+    caption = (*window)["text"];
+    EXPECT_FALSE(udpPortFree(port));
+    ASSERT_TRUE(WineDesktop::act("close", imageName, caption));
+    EXPECT_EQ(process->wait(60s), 0);
+    EXPECT_TRUE(test::waitFor([] { return udpPortFree(port); }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditionsAAndB, WineUdpListener,
+    ::testing::Values(EditionCase{"KESTROVAN_EDITION_A_PROGRAM", "&Update", {}, green, true},
+                      EditionCase{"KESTROVAN_WINDOWS_PROGRAM", "START", {}, green, true}));
 
 } // namespace
 } // namespace kv
