@@ -125,6 +125,20 @@ TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
     EXPECT_TRUE(windowOnce(startUsable, 10s));
 }
 
+// The close stops the run first; the window then closes and the program ends.
+TEST_F(WineEditionBWindow, CloseDuringTheTransferStopsTheRunAndEnds) {
+    auto device = test::startDeviceAsCom(ports.path(), 7, {"--flash-delay", "150"});
+    open("6");
+    ASSERT_TRUE(WineDesktop::act("click", program, "START"));
+    ASSERT_TRUE(windowOnce([](const json& w) {
+        const json* bar = test::nthControlOf(w, "msctls_progress32", 0);
+        return bar && (*bar)["position"].get<int>() > 0;
+    }));
+    ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
+    EXPECT_EQ(process->wait(30s), 0);
+    EXPECT_FALSE(test::holdsSample(device->stop(), test::sample16Bit));
+}
+
 TEST_F(WineEditionBWindow, DeviceDroppingMidRunShowsItsFailureAndStartComesBack) {
     auto device = test::startDeviceAsCom(ports.path(), 7, {"--drop-after", "10"});
     open("6");
