@@ -83,6 +83,15 @@ class WineEditionBWindow : public ::testing::Test {
         shownCaption = (*window)["text"];
     }
 
+    // Presses START and returns once the progress bar has moved.
+    void startAndAwaitTheTransfer() {
+        ASSERT_TRUE(WineDesktop::act("click", program, "START"));
+        ASSERT_TRUE(windowOnce([](const json& w) {
+            const json* bar = test::nthControlOf(w, "msctls_progress32", 0);
+            return bar && (*bar)["position"].get<int>() > 0;
+        }));
+    }
+
     std::optional<json> windowOnce(const std::function<bool(const json&)>& ready,
                                    std::chrono::milliseconds deadline = 90s) {
         return WineDesktop::waitForWindow(program, editionBCaption, ready, deadline);
@@ -114,11 +123,7 @@ TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
     // Slow enough writes that the transfer outlasts a look at the window and a press.
     auto device = test::startDeviceAsCom(ports.path(), 7, {"--flash-delay", "150"});
     open("6");
-    ASSERT_TRUE(WineDesktop::act("click", program, "START"));
-    ASSERT_TRUE(windowOnce([](const json& w) {
-        const json* bar = test::nthControlOf(w, "msctls_progress32", 0);
-        return bar && (*bar)["position"].get<int>() > 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(startAndAwaitTheTransfer());
     ASSERT_TRUE(WineDesktop::act("click", program, "STOP")) << WineDesktop::survey(program).dump();
     EXPECT_TRUE(windowOnce([](const json& w) { return panelsHold(w, " User Abort !! "); }, 30s))
         << WineDesktop::survey(program).dump();
@@ -129,11 +134,7 @@ TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
 TEST_F(WineEditionBWindow, CloseDuringTheTransferStopsTheRunAndEnds) {
     auto device = test::startDeviceAsCom(ports.path(), 7, {"--flash-delay", "150"});
     open("6");
-    ASSERT_TRUE(WineDesktop::act("click", program, "START"));
-    ASSERT_TRUE(windowOnce([](const json& w) {
-        const json* bar = test::nthControlOf(w, "msctls_progress32", 0);
-        return bar && (*bar)["position"].get<int>() > 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(startAndAwaitTheTransfer());
     ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
     EXPECT_EQ(process->wait(30s), 0);
     EXPECT_FALSE(test::holdsSample(device->stop(), test::sample16Bit));
