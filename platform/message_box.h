@@ -16,9 +16,4 @@ void setMessageBoxHook(MessageBoxHook hook);
 int showMessageBox(const std::string& text, const std::string& caption, unsigned flags);
 int messageBoxToStandardError(const std::string& text, const std::string& caption, unsigned flags);
 
-// For a program without windows of its own: where nobody sees its standard error (a
-// Windows program started by a double click), the system's own message box shows the
-// texts instead. Elsewhere, and on POSIX, the texts stay on standard error.
-void showMessageBoxesWhereStandardErrorIsUnseen();
-
 } // namespace kv::platform

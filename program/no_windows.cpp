@@ -1,7 +1,5 @@
-// The windowed start of a build without windows (no Qt): the single-instance guard and
-// its "Already in progress" keep working, the windows themselves are refused. Both say
-// so in a message box when the program was started where its output is unseen (a double
-// click on the Windows program).
+// The windowed start of a Linux build without windows (no Qt): the single-instance guard
+// and its "Already in progress" keep working, the windows themselves are refused.
 #include "app/edition.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
@@ -14,7 +12,6 @@ bool windowedProgramShowsStation() {
 }
 
 int startWindowedProgram(int&, char**) {
-    platform::showMessageBoxesWhereStandardErrorIsUnseen();
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
     if (guard.state() == platform::InstanceState::alreadyRunning) {
         platform::showMessageBox("Already in progress", buildTitleText(),

@@ -1,7 +1,8 @@
 // The Windows backend of the platform layer on Windows itself (run under Wine by
-// tests/windows/run): the registry, the named mutex as a second kestrovan.exe meets it,
-// the port names, the UDP listener, and the two programs' headers and resources. Built
-// into the folder of kestrovan.exe and kestrovan.com.
+// tests/windows/run): the registry, the named mutex, the port names, the UDP listener,
+// and the two programs' headers and resources. Built into the folder of kestrovan.exe and
+// kestrovan.com. A second kestrovan.exe meeting the mutex is a window test
+// (wine_window_test.cpp).
 #include "app/edition.h"
 #include "app/saved_settings.h"
 #include "platform/comm.h"
@@ -76,13 +77,6 @@ TEST_F(Registry, ValueOfAnotherTypeReadsEmpty) {
     EXPECT_EQ(readSetting("com", editionB), "");
 }
 
-// kestrovan.exe in this test's folder, started with its windowed path (no arguments):
-// its exit code and what it wrote on standard error.
-struct Finished {
-    DWORD exitCode = 0;
-    std::string errors;
-};
-
 // The folder of this test, which holds the programs.
 std::wstring buildFolder() {
     wchar_t self[MAX_PATH] = {};
@@ -92,96 +86,11 @@ std::wstring buildFolder() {
     return folder;
 }
 
-Finished runWindowedKestrovan() {
-    const std::wstring folder = buildFolder();
-    const std::wstring program = folder + L"\\kestrovan.exe";
-    const std::wstring errorFile = folder + L"\\windowed-stderr.txt";
-
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE errors = CreateFileW(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = errors;
-    startup.hStdOutput = errors;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program + L"\"";
-    Finished finished;
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, 60000);
-        GetExitCodeProcess(process.hProcess, &finished.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(errors);
-    std::ifstream in{std::filesystem::path(errorFile)};
-    std::ostringstream text;
-    text << in.rdbuf();
-    finished.errors = text.str();
-    DeleteFileW(errorFile.c_str());
-    return finished;
-}
-
 TEST(NamedMutex, SecondInstanceIsRefusedWhileTheFirstHoldsIt) {
     platform::InstanceGuard first("KESTROVAN.MUTEX");
     ASSERT_EQ(first.state(), platform::InstanceState::acquired);
     EXPECT_EQ(platform::InstanceGuard("KESTROVAN.MUTEX").state(),
               platform::InstanceState::alreadyRunning);
-
-    const Finished refused = runWindowedKestrovan();
-    EXPECT_EQ(refused.exitCode, 0u);
-    EXPECT_NE(refused.errors.find("Already in progress"), std::string::npos) << refused.errors;
-
-    first.release();
-    const Finished alone = runWindowedKestrovan();
-    EXPECT_EQ(alone.exitCode, 1u);
-    EXPECT_NE(alone.errors.find("This build has no windows"), std::string::npos) << alone.errors;
-}
-
-// A double click: kestrovan.exe started with no standard handles at all. Its text must
-// appear in a message box, which this test answers; the program then ends with 1.
-TEST(DoubleClick, TheProgramWithoutWindowsSaysSoInAMessageBox) {
-    // Without an X display Wine dismisses a message box at once.
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "needs a display (tests/windows/run gives it one)";
-    const std::wstring program = buildFolder() + L"\\kestrovan.exe";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program + L"\"";
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                               DETACHED_PROCESS, nullptr, nullptr, &startup, &process));
-    HWND box = nullptr;
-    for (int tries = 0; tries < 300 && !box; ++tries) {
-        if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
-            break;
-        box = FindWindowA("#32770", buildTitleText().c_str());
-    }
-    EXPECT_NE(box, nullptr) << "no message box appeared";
-    std::string texts;
-    if (box) {
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM into) {
-                char text[256] = {};
-                GetWindowTextA(child, text, sizeof text);
-                reinterpret_cast<std::string*>(into)->append(text).append("\n");
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&texts));
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    }
-    EXPECT_NE(texts.find("This build has no windows"), std::string::npos) << texts;
-    DWORD exitCode = 0;
-    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 99);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 1u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
 }
 
 // A mutex this user may not open is what a normal user meets when the running instance

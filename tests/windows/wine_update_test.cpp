@@ -4,22 +4,21 @@
 //   WINEPREFIX                  the prepared prefix
 //   KESTROVAN_WINE              the wine loader
 //   KESTROVAN_WINESERVER        the wineserver
-//   KESTROVAN_WINDOWS_PROGRAM   kestrovan.exe
-//   KESTROVAN_WINDOWS_CONSOLE_PROGRAM  kestrovan.com, the console build (the station's
-//                               runs read its output); kestrovan.exe when not set
+//   KESTROVAN_WINDOWS_PROGRAM           kestrovan.exe, the windowed build
+//   KESTROVAN_WINDOWS_CONSOLE_PROGRAM   kestrovan.com, the console build of kestrovan.exe
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
+#include "tests/windows/devsim_peer.h"
+#include "tests/windows/wine_desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace kv {
 namespace {
@@ -27,139 +26,15 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+using test::DevsimPeer;
+using test::environmentValue;
+using test::waitFor;
 
 // A Windows program's standard output ends its lines with CR LF.
 std::string textOf(std::string output) {
     std::erase(output, '\r');
     return output;
 }
-
-// Polls condition until it holds or deadline passes; the last answer.
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds deadline) {
-    const auto end = Clock::now() + deadline;
-    while (!condition()) {
-        if (Clock::now() >= end)
-            return condition();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// Program memory from the simulator's Intel HEX dump; EEPROM lines (0xF00000 up) are
-// left out.
-std::vector<std::uint8_t> programMemoryOf(const std::string& hexFile) {
-    constexpr std::uint32_t eepromBase = 0xF00000;
-    std::vector<std::uint8_t> memory;
-    std::uint32_t upper = 0;
-    std::ifstream in(hexFile);
-    for (std::string line; std::getline(in, line);) {
-        if (line.size() < 11 || line[0] != ':')
-            continue;
-        const auto byteAt = [&line](std::size_t i) {
-            return static_cast<std::uint8_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16));
-        };
-        const std::size_t count = byteAt(0);
-        const std::uint32_t address = upper | (std::uint32_t{byteAt(1)} << 8) | byteAt(2);
-        switch (byteAt(3)) {
-        case 0x00:
-            if (address >= eepromBase)
-                break;
-            if (memory.size() < address + count)
-                memory.resize(address + count, 0xFF);
-            for (std::size_t i = 0; i < count; ++i)
-                memory[address + i] = byteAt(4 + i);
-            break;
-        case 0x04:
-            upper = (std::uint32_t{byteAt(4)} << 24) | (std::uint32_t{byteAt(5)} << 16);
-            break;
-        default:
-            break;
-        }
-    }
-    return memory;
-}
-
-// kestrovan-devsim as its own process, in a session of its own that holds the
-// pseudo-terminal as its controlling terminal, so the wineserver never takes it.
-class DevsimPeer {
-  public:
-    DevsimPeer(const std::string& portsDir, int comNumber, const std::vector<std::string>& options)
-        : comNumber_(comNumber), link_(portsDir + "/COM" + std::to_string(comNumber)),
-          dump_(portsDir + "/dump-COM" + std::to_string(comNumber) + ".hex"),
-          process_(KESTROVAN_DEVSIM, argumentsOf(comNumber, options, dump_),
-                   {{"KESTROVAN_PORTS_DIR", portsDir}}) {}
-
-    ~DevsimPeer() {
-        if (process_.running()) {
-            process_.signal(SIGTERM);
-            process_.wait(10s);
-        }
-    }
-
-    // The pseudo-terminal's path once the simulator has linked it, or empty.
-    // The simulator names it ("COM<n> <path>") once it owns it as its terminal.
-    std::string devicePath() {
-        const std::string announcement = "COM" + std::to_string(comNumber_) + " ";
-        std::string output;
-        waitFor(
-            [&] {
-                output = process_.standardOutput();
-                return output.find('\n') != std::string::npos;
-            },
-            10s);
-        if (!output.starts_with(announcement))
-            return {};
-        return output.substr(announcement.size(), output.find('\n') - announcement.size());
-    }
-
-    bool unplugged() {
-        std::error_code error;
-        return !fs::is_symlink(link_, error);
-    }
-
-    // Stops the simulator; its program memory, and its findings in errors().
-    std::vector<std::uint8_t> stop() {
-        process_.signal(SIGTERM);
-        EXPECT_EQ(process_.wait(10s), 0);
-        errors_ = process_.standardError();
-        return programMemoryOf(dump_);
-    }
-
-    const std::string& errors() const { return errors_; }
-
-  private:
-    static std::vector<std::string>
-    argumentsOf(int comNumber, const std::vector<std::string>& options, const std::string& dump) {
-        const sim::Identity identity = test::suitedIdentity(test::sample16Bit);
-        std::vector<std::string> arguments = {"--own-terminal",
-                                              "--com",
-                                              std::to_string(comNumber),
-                                              "--device",
-                                              std::to_string(identity.deviceCode),
-                                              "--bios",
-                                              std::to_string(identity.biosVersion),
-                                              "--board",
-                                              std::to_string(identity.boardIndex),
-                                              "--prep",
-                                              std::to_string(identity.prepCode),
-                                              "--dump",
-                                              dump};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return arguments;
-    }
-
-    int comNumber_;
-    std::string link_;
-    std::string dump_;
-    test::ChildProcess process_;
-    std::string errors_;
-};
 
 class WineUpdate : public ::testing::Test {
   protected:
@@ -172,20 +47,9 @@ class WineUpdate : public ::testing::Test {
         ASSERT_TRUE(fs::exists(environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM")));
     }
 
-    // Starts the simulated device and maps its pseudo-terminal as COM<comNumber> of the
-    // prefix.
     std::unique_ptr<DevsimPeer> startDevice(int comNumber,
                                             const std::vector<std::string>& options = {}) {
-        auto peer = std::make_unique<DevsimPeer>(ports.path(), comNumber, options);
-        const std::string device = peer->devicePath();
-        EXPECT_FALSE(device.empty()) << "the simulator did not link its port";
-        const fs::path mapping = fs::path(environmentValue("WINEPREFIX")) / "dosdevices" /
-                                 ("com" + std::to_string(comNumber));
-        std::error_code error;
-        fs::remove(mapping, error);
-        fs::create_symlink(device, mapping, error);
-        EXPECT_FALSE(error) << error.message();
-        return peer;
+        return test::startDeviceAsCom(ports.path(), comNumber, options);
     }
 
     // Maps each COM number to its device in Wine's Ports key and restarts the wineserver,
@@ -323,7 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, WineCommandLine,
     ::testing::Values(
         ProgramCase{{"--version"}, 0, "Updater 2.7 - HVN 1C 01.01.05.01", ""},
-        ProgramCase{{}, 1, "", "This build has no windows"},
         ProgramCase{{"--headless", "--simulate"}, 2, "", "--simulate is not available"},
         ProgramCase{
             {"--station", "--once", "--port", "COM199"}, 1, "", "none of the named ports exists"},

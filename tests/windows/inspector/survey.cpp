@@ -1,0 +1,122 @@
+#include "tests/windows/inspector/survey.h"
+
+#include "tests/windows/inspector/remote_buffer.h"
+#include "tests/windows/inspector/target_windows.h"
+
+// After windows.h, which target_windows.h includes.
+#include <algorithm>
+#include <commctrl.h>
+#include <cstring>
+#include <vector>
+
+namespace kv::inspector {
+namespace {
+
+using nlohmann::json;
+
+json rectangleOf(const RECT& r) {
+    return json::array({r.left, r.top, r.right, r.bottom});
+}
+
+json statusPanelsOf(HWND bar) {
+    constexpr std::size_t maxParts = 32;
+    constexpr std::size_t maxText = 512;
+    json panels = json::array();
+    RemoteBuffer buffer(bar, maxText * sizeof(wchar_t));
+    if (!buffer.usable())
+        return panels;
+    const auto parts = ask(bar, SB_GETPARTS, 0, 0);
+    for (WPARAM part = 0; part < static_cast<WPARAM>(parts) && part < maxParts; ++part) {
+        const auto length = LOWORD(ask(bar, SB_GETTEXTLENGTHW, part, 0));
+        if (length >= maxText) {
+            panels.push_back(nullptr);
+            continue;
+        }
+        ask(bar, SB_GETTEXTW, part, buffer.address());
+        const auto bytes = buffer.read();
+        std::wstring text(length, L'\0');
+        if (bytes.size() >= length * sizeof(wchar_t))
+            std::memcpy(text.data(), bytes.data(), length * sizeof(wchar_t));
+        panels.push_back(utf8Of(text));
+    }
+    return panels;
+}
+
+// The items of a list box, or with combo true of a drop-down box (both carried between
+// processes by the system).
+json listItemsOf(HWND list, bool combo) {
+    json items = json::array();
+    const auto count = ask(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const auto length = ask(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        const auto copied =
+            ask(list, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+        items.push_back(utf8Of(text));
+    }
+    return items;
+}
+
+json controlOf(HWND control) {
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    const std::wstring kind = classOf(control);
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    json described = {{"class", utf8Of(kind)},
+                      {"id", GetDlgCtrlID(control)},
+                      {"text", utf8Of(textOf(control))},
+                      {"visible", IsWindowVisible(control) != FALSE},
+                      {"enabled", IsWindowEnabled(control) != FALSE},
+                      {"rect", rectangleOf(bounds)}};
+    if (kind == STATUSCLASSNAMEW) {
+        described["panels"] = statusPanelsOf(control);
+    } else if (kind == PROGRESS_CLASSW) {
+        described["position"] = ask(control, PBM_GETPOS, 0, 0);
+        described["maximum"] = ask(control, PBM_GETRANGE, FALSE, 0);
+        described["state"] = ask(control, PBM_GETSTATE, 0, 0);
+        described["smooth"] = (style & PBS_SMOOTH) != 0;
+    } else if (kind == L"ListBox" || kind == L"ComboBox") {
+        const bool combo = kind == L"ComboBox";
+        described["items"] = listItemsOf(control, combo);
+        described["selected"] = ask(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+    }
+    return described;
+}
+
+json windowOf(HWND window) {
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&client, origin.x, origin.y);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    json controls = json::array();
+    std::vector<HWND> children = controlsOf(window);
+    std::ranges::sort(children, {}, [](HWND control) { return GetDlgCtrlID(control); });
+    for (HWND control : children)
+        controls.push_back(controlOf(control));
+    return {{"class", utf8Of(classOf(window))},
+            {"text", utf8Of(textOf(window))},
+            {"process", process},
+            {"visible", IsWindowVisible(window) != FALSE},
+            {"enabled", IsWindowEnabled(window) != FALSE},
+            {"rect", rectangleOf(bounds)},
+            {"client", rectangleOf(client)},
+            {"hasMenu", GetMenu(window) != nullptr},
+            {"controls", controls}};
+}
+
+} // namespace
+
+json surveyOf(const std::wstring& processName) {
+    json windows = json::array();
+    for (HWND window : topLevelWindowsOf(processName))
+        windows.push_back(windowOf(window));
+    return windows;
+}
+
+} // namespace kv::inspector

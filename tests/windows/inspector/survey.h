@@ -1,0 +1,16 @@
+// What a process shows on the desktop: its top-level windows and their controls, with
+// the state a user reads from them, as JSON.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace kv::inspector {
+
+// Every top-level window of the processes whose image is named processName (case
+// blind, e.g. "kestrovan.exe"), each with its controls in the order of
+// their ids (the order in which the windows tested here create them).
+nlohmann::json surveyOf(const std::wstring& processName);
+
+} // namespace kv::inspector

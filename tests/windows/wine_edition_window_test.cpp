@@ -1,0 +1,155 @@
+// The edition A and edition C windows under Wine (builds of their own edition strings,
+// KESTROVAN_EDITION_A_PROGRAM and KESTROVAN_EDITION_C_PROGRAM): the verdict shows in its
+// colour as the screen shows it, green for a programmed device and red for a failure;
+// and "\P" holding UDP port 3004 in editions A and B.
+#include "tests/support/temp_dir.h"
+#include "tests/windows/devsim_peer.h"
+#include "tests/windows/wine_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using test::WineDesktop;
+
+struct EditionCase {
+    std::string programVariable;
+    std::string startCaption;
+    std::vector<std::string> deviceOptions;
+    // The verdict's colour as the screen shows it: the label's background (edition A)
+    // or its text (edition C).
+    test::Colour verdictColour;
+    bool onBackground;
+};
+
+void PrintTo(const EditionCase& edition, std::ostream* out) {
+    *out << edition.programVariable << (edition.deviceOptions.empty() ? " success" : " failure");
+}
+
+bool isMainWindow(const json& window) {
+    return window["class"] == "KestrovanForm" && window["hasMenu"].get<bool>();
+}
+
+class WineEditionWindow : public ::testing::TestWithParam<EditionCase> {
+  protected:
+    void TearDown() override {
+        if (process && process->running()) {
+            WineDesktop::act("close", imageName, caption);
+            EXPECT_EQ(process->wait(60s), 0);
+        }
+    }
+
+    test::TempDir ports;
+    std::unique_ptr<test::ChildProcess> process;
+    std::string imageName;
+    std::string caption;
+};
+
+// Some visible label shows colour: its whole face, away from its text, or in its text.
+bool aLabelShows(const json& window, const test::Screenshot& shot, test::Colour colour,
+                 bool onBackground) {
+    for (const auto& control : window["controls"]) {
+        if (control["class"] != "Static" || !control["visible"].get<bool>())
+            continue;
+        const auto& r = control["rect"];
+        const int left = r[0], top = r[1], right = r[2], bottom = r[3];
+        if (onBackground && shot.at(left + 2, top + 2) == colour &&
+            shot.at(right - 3, bottom - 3) == colour)
+            return true;
+        int coloured = 0;
+        for (int y = top; !onBackground && y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                coloured += shot.at(x, y) == colour;
+        }
+        if (coloured >= 20)
+            return true;
+    }
+    return false;
+}
+
+TEST_P(WineEditionWindow, VerdictShowsInItsColour) {
+    const EditionCase& edition = GetParam();
+    const std::string path = test::environmentValue(edition.programVariable.c_str());
+    ASSERT_TRUE(std::filesystem::exists(path)) << edition.programVariable;
+    imageName = std::filesystem::path(path).filename().string();
+    auto device = test::startDeviceAsCom(ports.path(), 7, edition.deviceOptions);
+    for (const char* key : {"HKLM\\Software\\TRV\\Kestrovan", "HKLM\\Software\\Pentrix\\Loader"}) {
+        auto store = WineDesktop::start(
+            "reg", {"add", key, "/v", "com", "/t", "REG_SZ", "/d", "6", "/reg:32", "/f"});
+        ASSERT_EQ(store->wait(60s), 0);
+    }
+    process = WineDesktop::start(path, {});
+    const auto window = WineDesktop::waitForWindow(imageName, "", isMainWindow);
+    ASSERT_TRUE(window) << "the main window did not show";
+    caption = (*window)["text"];
+    ASSERT_TRUE(WineDesktop::act("click", imageName, edition.startCaption));
+    // The verdict is in when the start button is usable again.
+    const auto done = WineDesktop::waitForWindow(
+        imageName, caption,
+        [&](const json& w) {
+            const json* start = test::controlOf(w, "Button", edition.startCaption);
+            return start && (*start)["enabled"].get<bool>() &&
+                   aLabelShows(w, WineDesktop::screenshot(), edition.verdictColour,
+                               edition.onBackground);
+        },
+        90s);
+    EXPECT_TRUE(done) << WineDesktop::survey(imageName).dump();
+}
+
+const test::Colour green{0, 128, 0};
+const test::Colour red{255, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, WineEditionWindow,
+    ::testing::Values(
+        EditionCase{"KESTROVAN_EDITION_A_PROGRAM", "&Update", {}, green, true},
+        EditionCase{"KESTROVAN_EDITION_A_PROGRAM", "&Update", {"--drop-after", "10"}, red, true},
+        EditionCase{"KESTROVAN_EDITION_C_PROGRAM", "Update FW", {}, green, false},
+        EditionCase{
+            "KESTROVAN_EDITION_C_PROGRAM", "Update FW", {"--drop-after", "10"}, red, false}));
+
+// Whether this machine's UDP port is free: a bind without address sharing succeeds.
+bool udpPortFree(std::uint16_t port) {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool bound = ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return bound;
+}
+
+class WineUdpListener : public WineEditionWindow {};
+
+// Rerun once before concluding: another program on this machine may hold the port.
+TEST_P(WineUdpListener, BackslashPHoldsUdpPort3004WhileTheWindowIsOpen) {
+    constexpr std::uint16_t port = 3004;
+    ASSERT_TRUE(udpPortFree(port)) << "another program holds UDP " << port;
+    const std::string path = test::environmentValue(GetParam().programVariable.c_str());
+    imageName = std::filesystem::path(path).filename().string();
+    process = WineDesktop::start(path, {"\\P"});
+    const auto window = WineDesktop::waitForWindow(imageName, "", isMainWindow);
+    ASSERT_TRUE(window) << "the main window did not show";
+    caption = (*window)["text"];
+    EXPECT_FALSE(udpPortFree(port));
+    ASSERT_TRUE(WineDesktop::act("close", imageName, caption));
+    EXPECT_EQ(process->wait(60s), 0);
+    EXPECT_TRUE(test::waitFor([] { return udpPortFree(port); }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditionsAAndB, WineUdpListener,
+    ::testing::Values(EditionCase{"KESTROVAN_EDITION_A_PROGRAM", "&Update", {}, green, true},
+                      EditionCase{"KESTROVAN_WINDOWS_PROGRAM", "START", {}, green, true}));
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,204 @@
+// kestrovan.exe's windows under Wine, driven as a user drives them: edition B (the
+// default build) programs a simulated device on COM7 from START, stops at STOP, and
+// saves its port when the window closes. KESTROVAN_WINDOWS_PROGRAM names kestrovan.exe.
+#include "tests/support/temp_dir.h"
+#include "tests/windows/devsim_peer.h"
+#include "tests/windows/wine_desktop.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using test::WineDesktop;
+
+const std::string program = "kestrovan.exe";
+const std::string editionBCaption = "Upgrade 1.1";
+const std::string editionBKey = "HKLM\\Software\\Holvinetra\\Upgrade";
+
+// The saved port index (COM n+1) in edition B's key, in the registry's 32-bit view.
+void savePortIndex(const std::string& index) {
+    auto store = WineDesktop::start(
+        "reg", {"add", editionBKey, "/v", "com", "/t", "REG_SZ", "/d", index, "/reg:32", "/f"});
+    ASSERT_EQ(store->wait(60s), 0) << store->standardError();
+}
+
+std::string savedPortIndex() {
+    auto query = WineDesktop::start("reg", {"query", editionBKey, "/v", "com", "/reg:32"});
+    query->wait(60s);
+    std::string out = query->standardOutput();
+    std::erase(out, '\r');
+    const auto at = out.find("REG_SZ");
+    if (at == std::string::npos)
+        return {};
+    const auto start = out.find_first_not_of(" \t", at + 6);
+    return out.substr(start, out.find('\n', start) - start);
+}
+
+// How many ports Wine lists in HARDWARE\DEVICEMAP\SERIALCOMM.
+std::size_t serialCommEntries() {
+    auto query = WineDesktop::start("reg", {"query", "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"});
+    query->wait(60s);
+    const std::string out = query->standardOutput();
+    std::size_t count = 0;
+    for (auto at = out.find("REG_SZ"); at != std::string::npos; at = out.find("REG_SZ", at + 1))
+        ++count;
+    return count;
+}
+
+bool panelsHold(const json& window, const std::string& text) {
+    const json* bar = test::nthControlOf(window, "msctls_statusbar32", 0);
+    if (!bar)
+        return false;
+    for (const auto& panel : (*bar)["panels"]) {
+        if (panel.is_string() && panel.get<std::string>().find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool startUsable(const json& window) {
+    const json* start = test::controlOf(window, "Button", "START");
+    return start && (*start)["visible"] && (*start)["enabled"];
+}
+
+class WineEditionBWindow : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (process && process->running()) {
+            WineDesktop::act("close", program, shownCaption);
+            EXPECT_EQ(process->wait(60s), 0);
+        }
+    }
+
+    // Starts kestrovan.exe on the port saved as index, and waits for its window.
+    void open(const std::string& index) {
+        savePortIndex(index);
+        process = WineDesktop::start(test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"), {});
+        const auto window =
+            WineDesktop::waitForWindow(program, editionBCaption, [](const json&) { return true; });
+        ASSERT_TRUE(window) << "the edition B window did not show";
+        shownCaption = (*window)["text"];
+    }
+
+    // Presses START and returns once the progress bar has moved.
+    void startAndAwaitTheTransfer() {
+        ASSERT_TRUE(WineDesktop::act("click", program, "START"));
+        ASSERT_TRUE(windowOnce([](const json& w) {
+            const json* bar = test::nthControlOf(w, "msctls_progress32", 0);
+            return bar && (*bar)["position"].get<int>() > 0;
+        }));
+    }
+
+    std::optional<json> windowOnce(const std::function<bool(const json&)>& ready,
+                                   std::chrono::milliseconds deadline = 90s) {
+        return WineDesktop::waitForWindow(program, editionBCaption, ready, deadline);
+    }
+
+    test::TempDir ports;
+    std::unique_ptr<test::ChildProcess> process;
+    std::string shownCaption;
+};
+
+TEST_F(WineEditionBWindow, StartProgramsTheDeviceOnTheSavedPortAndTheCloseSavesIt) {
+    auto device = test::startDeviceAsCom(ports.path(), 7);
+    open("6");
+    ASSERT_TRUE(windowOnce([](const json& w) { return panelsHold(w, "COM7"); }, 20s));
+    ASSERT_TRUE(WineDesktop::act("click", program, "START"));
+    const auto done = windowOnce([](const json& w) { return panelsHold(w, "Program OK"); });
+    ASSERT_TRUE(done) << WineDesktop::survey(program).dump();
+    EXPECT_TRUE(windowOnce(startUsable, 10s));
+    EXPECT_TRUE(test::holdsSample(device->stop(), test::sample16Bit));
+    EXPECT_EQ(device->errors(), "") << "the simulator's safety findings";
+
+    savePortIndex("2");
+    ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
+    EXPECT_EQ(process->wait(60s), 0);
+    EXPECT_EQ(savedPortIndex(), "6");
+}
+
+TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
+    // Slow enough writes that the transfer outlasts a look at the window and a press.
+    auto device = test::startDeviceAsCom(ports.path(), 7, {"--flash-delay", "150"});
+    open("6");
+    ASSERT_NO_FATAL_FAILURE(startAndAwaitTheTransfer());
+    ASSERT_TRUE(WineDesktop::act("click", program, "STOP")) << WineDesktop::survey(program).dump();
+    EXPECT_TRUE(windowOnce([](const json& w) { return panelsHold(w, " User Abort !! "); }, 30s))
+        << WineDesktop::survey(program).dump();
+    EXPECT_TRUE(windowOnce(startUsable, 10s));
+}
+
+// The close stops the run first; the window then closes and the program ends.
+TEST_F(WineEditionBWindow, CloseDuringTheTransferStopsTheRunAndEnds) {
+    auto device = test::startDeviceAsCom(ports.path(), 7, {"--flash-delay", "150"});
+    open("6");
+    ASSERT_NO_FATAL_FAILURE(startAndAwaitTheTransfer());
+    ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
+    EXPECT_EQ(process->wait(30s), 0);
+    EXPECT_FALSE(test::holdsSample(device->stop(), test::sample16Bit));
+}
+
+TEST_F(WineEditionBWindow, DeviceDroppingMidRunShowsItsFailureAndStartComesBack) {
+    auto device = test::startDeviceAsCom(ports.path(), 7, {"--drop-after", "10"});
+    open("6");
+    ASSERT_TRUE(WineDesktop::act("click", program, "START"));
+    EXPECT_TRUE(windowOnce([](const json& w) { return panelsHold(w, "not Response"); }))
+        << WineDesktop::survey(program).dump();
+    EXPECT_TRUE(windowOnce(startUsable, 10s));
+}
+
+// Wine enters a port mapped through its Ports key in SERIALCOMM when the wineserver
+// starts.
+TEST_F(WineEditionBWindow, PortDialogListsSerialCommAndTheChoiceIsSavedAtClose) {
+    auto device = test::startDeviceAsCom(ports.path(), 8);
+    const std::string key = "HKLM\\Software\\Wine\\Ports";
+    auto map =
+        WineDesktop::start("reg", {"add", key, "/v", "COM8", "/d", device->devicePath(), "/f"});
+    ASSERT_EQ(map->wait(60s), 0);
+    test::ChildProcess(test::environmentValue("KESTROVAN_WINESERVER"), {"-k"}, {}).wait(30s);
+    open("6");
+    ASSERT_TRUE(WineDesktop::act("menu", program, "0"));
+    const std::string listed = "Serial port \\Device\\Serial7 (COM8)";
+    const auto dialog = WineDesktop::waitForWindow(program, "Setup", [&](const json& w) {
+        const json* names = test::nthControlOf(w, "ComboBox", 0);
+        return names && (*names)["items"].dump().find("(COM8)") != std::string::npos;
+    });
+    auto unmap = WineDesktop::start("reg", {"delete", key, "/v", "COM8", "/f"});
+    EXPECT_EQ(unmap->wait(60s), 0);
+    ASSERT_TRUE(dialog) << WineDesktop::survey(program).dump();
+    const json& names = (*test::nthControlOf(*dialog, "ComboBox", 0))["items"];
+    EXPECT_EQ(names.size(), serialCommEntries());
+    ASSERT_TRUE(WineDesktop::act("pick", program, listed));
+    ASSERT_TRUE(WineDesktop::act("click", program, "Ok"));
+    ASSERT_TRUE(test::waitFor(
+        [] {
+            for (const auto& window : WineDesktop::survey(program)) {
+                if (window["text"] == "Setup" && window["visible"].get<bool>())
+                    return false;
+            }
+            return true;
+        },
+        30s));
+    ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
+    EXPECT_EQ(process->wait(60s), 0);
+    EXPECT_EQ(savedPortIndex(), "7");
+}
+
+// The second instance's box is on top of the first's window; its OK ends that instance
+// alone.
+TEST_F(WineEditionBWindow, SecondInstanceShowsAlreadyInProgressAndEnds) {
+    open("6");
+    auto second = WineDesktop::start(test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"), {});
+    const auto box = WineDesktop::waitForWindow(program, "", [](const json& w) {
+        return w["class"] == "#32770" && test::controlOf(w, "Static", "Already in progress");
+    });
+    ASSERT_TRUE(box) << WineDesktop::survey(program).dump();
+    ASSERT_TRUE(WineDesktop::act("click", program, "OK"));
+    EXPECT_EQ(second->wait(30s), 0);
+    EXPECT_TRUE(process->running());
+}
+
+} // namespace
+} // namespace kv

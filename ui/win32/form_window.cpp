@@ -1,0 +1,263 @@
+#include "ui/win32/form_window.h"
+
+#include "ui/exception_display.h"
+#include "ui/win32/message_loop.h"
+#include "ui/win32/native_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace kv::ui::win32 {
+namespace {
+
+constexpr wchar_t windowClass[] = L"KestrovanForm";
+constexpr int firstControlId = 100;
+constexpr int firstMenuId = 1000;
+
+void registerWindowClass(WNDPROC procedure) {
+    static const bool registered = [procedure] {
+        WNDCLASSW kind{};
+        kind.lpfnWndProc = procedure;
+        kind.hInstance = GetModuleHandleW(nullptr);
+        kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        kind.hIcon = LoadIconW(kind.hInstance, MAKEINTRESOURCEW(1));
+        kind.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        kind.lpszClassName = windowClass;
+        return RegisterClassW(&kind) != 0;
+    }();
+    (void)registered;
+}
+
+// The window's dots per inch where the system says it per window (Windows 10 on), else
+// the screen's.
+int dpiOf(HWND window) {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (dpiForWindow) {
+        const UINT dpi = dpiForWindow(window);
+        if (dpi > 0)
+            return static_cast<int>(dpi);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+DWORD styleOf(const forms::FormDescription& description) {
+    if (description.border == forms::Border::dialog)
+        return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN |
+           (description.maximiseBox ? WS_MAXIMIZEBOX : 0);
+}
+
+DWORD extendedStyleOf(const forms::FormDescription& description) {
+    return description.border == forms::Border::dialog ? WS_EX_DLGMODALFRAME : 0;
+}
+
+} // namespace
+
+FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindow)
+    : description_(description), mainWindow_(mainWindow) {
+    registerWindowClass(&FormWindow::procedure);
+    const forms::Point place =
+        description.place.value_or(forms::Point{CW_USEDEFAULT, CW_USEDEFAULT});
+    handle_ = CreateWindowExW(extendedStyleOf(description), windowClass,
+                              wideOfLatin1(description.caption).c_str(), styleOf(description),
+                              place.x, place.y, description.client.width, description.client.height,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!handle_)
+        throw std::runtime_error("The window " + std::string(description.name) +
+                                 " cannot be created");
+    dpi_ = dpiOf(handle_);
+    buildMenu();
+    RECT frame{0, 0, MulDiv(description.client.width, dpi_, 96),
+               MulDiv(description.client.height, dpi_, 96)};
+    AdjustWindowRectEx(&frame, styleOf(description), GetMenu(handle_) != nullptr,
+                       extendedStyleOf(description));
+    SetWindowPos(handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    buildControls();
+    if (!mainWindow_)
+        addModelessWindow(handle_);
+}
+
+FormWindow::~FormWindow() {
+    removeModelessWindow(handle_);
+    if (IsWindow(handle_)) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+}
+
+void FormWindow::buildMenu() {
+    if (description_.menu.empty())
+        return;
+    HMENU bar = CreateMenu();
+    for (std::size_t i = 0; i < description_.menu.size(); ++i)
+        AppendMenuW(bar, MF_STRING, firstMenuId + i,
+                    wideOfLatin1(description_.menu[i].caption).c_str());
+    SetMenu(handle_, bar);
+}
+
+void FormWindow::buildControls() {
+    for (std::size_t i = 0; i < description_.controls.size(); ++i) {
+        const forms::ControlDescription& described = description_.controls[i];
+        NativeControl* holder = described.parent.empty() ? nullptr : &find(described.parent);
+        controls_.push_back(std::make_unique<NativeControl>(
+            described, handle_, firstControlId + static_cast<int>(i),
+            holder ? holder->innerOrigin() : forms::Point{}, description_.font, dpi_));
+        if (holder)
+            holder->hold(*controls_.back());
+    }
+}
+
+LRESULT CALLBACK FormWindow::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* creating =
+            static_cast<FormWindow*>(reinterpret_cast<const CREATESTRUCTW*>(l)->lpCreateParams);
+        creating->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+    }
+    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, w, l);
+    // An exception never leaves a window procedure: it is shown, and the program goes on.
+    try {
+        return self->handle(message, w, l);
+    } catch (...) {
+        ui::showException(std::current_exception());
+    }
+    return 0;
+}
+
+LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+    case WM_COMMAND:
+        command(LOWORD(w), HIWORD(w));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (NativeControl* control = byHandle(reinterpret_cast<HWND>(l)))
+            return reinterpret_cast<LRESULT>(control->paintColours(reinterpret_cast<HDC>(w)));
+        break;
+    case WM_CLOSE:
+        close();
+        return 0;
+    case WM_DESTROY:
+        if (mainWindow_)
+            PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, w, l);
+}
+
+void FormWindow::command(int id, int code) {
+    if (!events_)
+        return;
+    if (id >= firstMenuId &&
+        static_cast<std::size_t>(id - firstMenuId) < description_.menu.size()) {
+        events_->click(description_.menu[id - firstMenuId].name);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(id - firstControlId);
+    if (id < firstControlId || index >= controls_.size())
+        return;
+    const forms::ControlDescription& described = controls_[index]->description();
+    if (described.kind == forms::ControlKind::button && code == BN_CLICKED)
+        events_->click(described.name);
+    else if (code == STN_DBLCLK && (described.kind == forms::ControlKind::label ||
+                                    described.kind == forms::ControlKind::image))
+        events_->doubleClick(described.name);
+}
+
+// The form decides; the main window then ends the program, any other only hides.
+void FormWindow::close() {
+    if (events_ && !events_->closing())
+        return;
+    if (mainWindow_)
+        DestroyWindow(handle_);
+    else
+        ShowWindow(handle_, SW_HIDE);
+}
+
+NativeControl& FormWindow::find(std::string_view name) {
+    for (const auto& control : controls_) {
+        if (control->description().name == name)
+            return *control;
+    }
+    std::fprintf(stderr, "kestrovan: the form %.*s has no control %.*s\n",
+                 static_cast<int>(description_.name.size()), description_.name.data(),
+                 static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+
+NativeControl* FormWindow::byHandle(HWND control) {
+    for (const auto& candidate : controls_) {
+        if (candidate->handle() == control)
+            return candidate.get();
+    }
+    return nullptr;
+}
+
+forms::Control& FormWindow::control(std::string_view name) {
+    return find(name);
+}
+ProgressControl& FormWindow::progressBar(std::string_view name) {
+    return find(name);
+}
+StatusBarControl& FormWindow::statusBar(std::string_view name) {
+    return find(name);
+}
+forms::ListControl& FormWindow::list(std::string_view name) {
+    return find(name);
+}
+
+void FormWindow::setWindowCaption(std::string_view text) {
+    SetWindowTextW(handle_, wideOfLatin1(text).c_str());
+}
+
+std::string FormWindow::windowCaption() const {
+    return captionOf(handle_);
+}
+
+// The task-bar button is the main window's own and shows its caption.
+void FormWindow::setApplicationTitle(std::string_view) {}
+
+void FormWindow::showWindow() {
+    if (events_)
+        events_->shown();
+    ShowWindow(handle_, SW_SHOW);
+    SetForegroundWindow(handle_);
+}
+
+void FormWindow::closeWindow() {
+    SendMessageW(handle_, WM_CLOSE, 0, 0);
+}
+
+bool FormWindow::windowVisible() const {
+    return IsWindowVisible(handle_) != FALSE;
+}
+
+forms::Point FormWindow::windowPlace() const {
+    RECT frame{};
+    GetWindowRect(handle_, &frame);
+    return {frame.left, frame.top};
+}
+
+void FormWindow::moveWindow(forms::Point place) {
+    SetWindowPos(handle_, nullptr, place.x, place.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::setToolWindow(bool tool) {
+    const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_EXSTYLE) & ~LONG_PTR{WS_EX_TOOLWINDOW};
+    SetWindowLongPtrW(handle_, GWL_EXSTYLE, style | (tool ? WS_EX_TOOLWINDOW : 0));
+    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+} // namespace kv::ui::win32

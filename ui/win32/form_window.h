@@ -1,0 +1,58 @@
+#pragma once
+// A form's window drawn with Win32: a top-level window built from the form's
+// description, its controls as native child windows, its menu bar, and the user's
+// actions handed to the form's handlers (FormEvents). No handler logic lives here.
+#include "forms/form_events.h"
+#include "ui/win32/native_control.h"
+
+#include <memory>
+#include <vector>
+
+namespace kv::ui::win32 {
+
+class FormWindow : public forms::WindowSurface {
+  public:
+    // mainWindow: closing it ends the message loop; any other window only hides.
+    FormWindow(const forms::FormDescription& description, bool mainWindow);
+    ~FormWindow() override;
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    // The form's handlers; until set, the window's actions go nowhere.
+    void setEvents(forms::FormEvents& events) { events_ = &events; }
+    HWND handle() const { return handle_; }
+
+    forms::Control& control(std::string_view name) override;
+    ProgressControl& progressBar(std::string_view name) override;
+    StatusBarControl& statusBar(std::string_view name) override;
+    forms::ListControl& list(std::string_view name) override;
+
+    void setWindowCaption(std::string_view text) override;
+    std::string windowCaption() const override;
+    void setApplicationTitle(std::string_view text) override;
+    void showWindow() override;
+    void closeWindow() override;
+    bool windowVisible() const override;
+    forms::Point windowPlace() const override;
+    void moveWindow(forms::Point place) override;
+    void setToolWindow(bool tool) override;
+
+  private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    void command(int id, int code);
+    void close();
+    NativeControl& find(std::string_view name);
+    NativeControl* byHandle(HWND control);
+    void buildControls();
+    void buildMenu();
+
+    const forms::FormDescription& description_;
+    bool mainWindow_;
+    HWND handle_ = nullptr;
+    int dpi_ = 96;
+    forms::FormEvents* events_ = nullptr;
+    std::vector<std::unique_ptr<NativeControl>> controls_;
+};
+
+} // namespace kv::ui::win32

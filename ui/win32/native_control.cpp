@@ -1,0 +1,270 @@
+#include "ui/win32/native_control.h"
+
+#include "platform/win/wide_text.h"
+#include "ui/win32/native_text.h"
+
+// After windows.h, which native_control.h includes.
+#include <commctrl.h>
+#include <cstdlib>
+
+namespace kv::ui::win32 {
+namespace {
+
+using forms::ControlKind;
+
+// The list part of a drop-down box reaches this far below its edit field.
+constexpr int dropDownHeight = 200;
+
+COLORREF colourRefOf(Colour colour) {
+    return colour == colourBtnFace ? GetSysColor(COLOR_BTNFACE) : colour & 0xFFFFFF;
+}
+
+DWORD alignmentStyle(forms::Align align) {
+    switch (align) {
+    case forms::Align::centre:
+        return SS_CENTER;
+    case forms::Align::right:
+        return SS_RIGHT;
+    case forms::Align::left:
+        break;
+    }
+    return SS_LEFT;
+}
+
+struct NativeKind {
+    const wchar_t* className;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+NativeKind nativeKindOf(const forms::ControlDescription& description) {
+    switch (description.kind) {
+    case ControlKind::button:
+        return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case ControlKind::label:
+        return {L"STATIC", alignmentStyle(description.align) | SS_NOTIFY, 0};
+    case ControlKind::panel:
+        return {L"STATIC", SS_CENTER | SS_CENTERIMAGE, WS_EX_STATICEDGE};
+    case ControlKind::bevel:
+        return {L"STATIC", SS_ETCHEDFRAME, 0};
+    case ControlKind::image:
+        return {L"STATIC", SS_NOTIFY, 0};
+    case ControlKind::progressBar:
+        return {PROGRESS_CLASSW, description.smooth ? DWORD{PBS_SMOOTH} : 0, 0};
+    case ControlKind::statusBar:
+        return {STATUSCLASSNAMEW, 0, 0};
+    case ControlKind::listBox:
+        return {L"LISTBOX", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                WS_EX_CLIENTEDGE};
+    case ControlKind::comboBox:
+        return {L"COMBOBOX",
+                static_cast<DWORD>(WS_VSCROLL | WS_TABSTOP |
+                                   (description.editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST)),
+                0};
+    }
+    return {L"STATIC", 0, 0};
+}
+
+} // namespace
+
+NativeControl::NativeControl(const forms::ControlDescription& description, HWND window, int id,
+                             forms::Point origin, const forms::Font& formFont, int dpi)
+    : description_(description), origin_(origin), dpi_(dpi), place_(description.place) {
+    const NativeKind kind = nativeKindOf(description);
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style |
+                        (description.visible ? WS_VISIBLE : 0) |
+                        (description.enabled ? 0 : WS_DISABLED);
+    const int height = isCombo() ? dropDownHeight : place_.height;
+    handle_ = CreateWindowExW(
+        kind.extendedStyle, kind.className, wideOfLatin1(description.caption).c_str(), style,
+        scaled(origin_.x + place_.x), scaled(origin_.y + place_.y), scaled(place_.width),
+        scaled(height), window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        GetModuleHandleW(nullptr), nullptr);
+    // A later control lies above an earlier one.
+    SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    setFont(description.font.value_or(formFont));
+    if (description.kind == ControlKind::statusBar)
+        setPanelWidths();
+    if (description.kind == ControlKind::listBox && description.itemHeight > 0)
+        SendMessageW(handle_, LB_SETITEMHEIGHT, 0, scaled(description.itemHeight));
+    if (!description.items.empty()) {
+        for (const std::string_view item : description.items)
+            addItem(item);
+        select(0);
+    }
+}
+
+NativeControl::~NativeControl() {
+    if (font_)
+        DeleteObject(font_);
+    if (brush_)
+        DeleteObject(brush_);
+}
+
+int NativeControl::scaled(int length) const {
+    return MulDiv(length, dpi_, 96);
+}
+
+// Each panel's right edge; the last runs to the bar's right end.
+void NativeControl::setPanelWidths() {
+    std::vector<int> edges;
+    int edge = 0;
+    for (const int width : description_.panelWidths)
+        edges.push_back(edge += scaled(width));
+    if (!edges.empty())
+        edges.back() = -1;
+    SendMessageW(handle_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+}
+
+HBRUSH NativeControl::paintColours(HDC context) {
+    SetTextColor(context, colourRefOf(fontColour_));
+    if (description_.transparent) {
+        SetBkMode(context, TRANSPARENT);
+        return GetSysColorBrush(COLOR_BTNFACE);
+    }
+    SetBkColor(context, colourRefOf(colour_));
+    return brush_ ? brush_ : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+void NativeControl::setCaption(std::string_view text) {
+    SetWindowTextW(handle_, wideOfLatin1(text).c_str());
+}
+
+std::string NativeControl::caption() const {
+    return captionOf(handle_);
+}
+
+void NativeControl::setVisible(bool visible) {
+    ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+    for (NativeControl* inner : inner_)
+        ShowWindow(inner->handle_, visible && inner->description_.visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool NativeControl::visible() const {
+    return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void NativeControl::setEnabled(bool enabled) {
+    EnableWindow(handle_, enabled);
+}
+
+bool NativeControl::enabled() const {
+    return IsWindowEnabled(handle_) != FALSE;
+}
+
+void NativeControl::setColour(Colour colour) {
+    colour_ = colour;
+    if (brush_)
+        DeleteObject(brush_);
+    brush_ = colour == colourBtnFace ? nullptr : CreateSolidBrush(colourRefOf(colour));
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void NativeControl::setFontColour(Colour colour) {
+    fontColour_ = colour;
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+// The height's sign means what CreateFont takes it to mean: negative the character
+// height, positive the cell height.
+void NativeControl::setFont(const forms::Font& font) {
+    HFONT made = CreateFontW(scaled(font.height), 0, 0, 0,
+                             font.style == forms::FontStyle::bold ? FW_BOLD : FW_NORMAL,
+                             font.style == forms::FontStyle::italic, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, wideOfLatin1(font.face).c_str());
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    if (font_)
+        DeleteObject(font_);
+    font_ = made;
+}
+
+void NativeControl::setAlignment(forms::Align align) {
+    if (description_.kind != ControlKind::label)
+        return;
+    const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK};
+    SetWindowLongPtrW(handle_, GWL_STYLE, style | alignmentStyle(align));
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void NativeControl::setFocus() {
+    SetFocus(handle_);
+}
+
+void NativeControl::repaint() {
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+forms::Rect NativeControl::place() const {
+    return place_;
+}
+
+void NativeControl::setPlace(forms::Rect place) {
+    place_ = place;
+    MoveWindow(handle_, scaled(origin_.x + place.x), scaled(origin_.y + place.y),
+               scaled(place.width), scaled(isCombo() ? dropDownHeight : place.height), TRUE);
+}
+
+void NativeControl::setPosition(int position) {
+    SendMessageW(handle_, PBM_SETPOS, position, 0);
+}
+
+void NativeControl::setMaximum(int maximum) {
+    SendMessageW(handle_, PBM_SETRANGE32, 0, maximum);
+}
+
+void NativeControl::setSmooth(bool smooth) {
+    const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE) & ~LONG_PTR{PBS_SMOOTH};
+    SetWindowLongPtrW(handle_, GWL_STYLE, style | (smooth ? PBS_SMOOTH : 0));
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void NativeControl::setState(ProgressState state) {
+    WPARAM native = PBST_NORMAL;
+    if (state == ProgressState::paused)
+        native = PBST_PAUSED;
+    else if (state == ProgressState::error)
+        native = PBST_ERROR;
+    SendMessageW(handle_, PBM_SETSTATE, native, 0);
+}
+
+void NativeControl::setPanelText(int panel, std::string_view text) {
+    if (panel < 0 || static_cast<std::size_t>(panel) >= description_.panelWidths.size())
+        return;
+    SendMessageW(handle_, SB_SETTEXTW, static_cast<WPARAM>(panel),
+                 reinterpret_cast<LPARAM>(wideOfLatin1(text).c_str()));
+}
+
+void NativeControl::clearItems() {
+    SendMessageW(handle_, isCombo() ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+}
+
+void NativeControl::addItem(std::string_view text) {
+    const std::wstring wide = platform::wideOf(text);
+    SendMessageW(handle_, isCombo() ? CB_ADDSTRING : LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+int NativeControl::itemCount() const {
+    return static_cast<int>(SendMessageW(handle_, isCombo() ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+}
+
+void NativeControl::select(int position) {
+    SendMessageW(handle_, isCombo() ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(position),
+                 0);
+}
+
+int NativeControl::selection() const {
+    if (!isCombo())
+        return static_cast<int>(SendMessageW(handle_, LB_GETCURSEL, 0, 0));
+    if (!description_.editable)
+        return static_cast<int>(SendMessageW(handle_, CB_GETCURSEL, 0, 0));
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+    const auto found = SendMessageW(handle_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(text.c_str()));
+    return found == CB_ERR ? -1 : static_cast<int>(found);
+}
+
+} // namespace kv::ui::win32

@@ -1,0 +1,83 @@
+#pragma once
+// One control of a form as a Win32 child window: every face of the control surface that
+// its kind can take (a progress bar is also the engine's ProgressControl, a status bar
+// its StatusBarControl, a list or drop-down box a ListControl). What it is to look like
+// (colours, font, alignment) is kept here and applied when the window asks it to paint.
+#include "forms/form_description.h"
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+#include <string>
+#include <vector>
+
+namespace kv::ui::win32 {
+
+class NativeControl : public forms::Control,
+                      public ProgressControl,
+                      public StatusBarControl,
+                      public forms::ListControl {
+  public:
+    // Controls held by another (a panel's) are children of the window all the same, the
+    // holder's corner at origin; lengths are at 96 dpi and drawn at the window's dpi.
+    NativeControl(const forms::ControlDescription& description, HWND window, int id,
+                  forms::Point origin, const forms::Font& formFont, int dpi);
+    ~NativeControl() override;
+    NativeControl(const NativeControl&) = delete;
+    NativeControl& operator=(const NativeControl&) = delete;
+
+    const forms::ControlDescription& description() const { return description_; }
+    HWND handle() const { return handle_; }
+    // The controls inside this one (a panel's), shown and hidden with it.
+    void hold(NativeControl& inner) { inner_.push_back(&inner); }
+    // Where the controls it holds have their corner, in the window.
+    forms::Point innerOrigin() const { return {origin_.x + place_.x, origin_.y + place_.y}; }
+    // WM_CTLCOLORSTATIC and friends: the colours to paint with, and the brush.
+    HBRUSH paintColours(HDC context);
+
+    void setCaption(std::string_view text) override;
+    std::string caption() const override;
+    void setVisible(bool visible) override;
+    bool visible() const override;
+    void setEnabled(bool enabled) override;
+    bool enabled() const override;
+    void setColour(Colour colour) override;
+    void setFontColour(Colour colour) override;
+    void setFont(const forms::Font& font) override;
+    void setAlignment(forms::Align align) override;
+    void setFocus() override;
+    void repaint() override;
+    forms::Rect place() const override;
+    void setPlace(forms::Rect place) override;
+
+    void setPosition(int position) override;
+    void setMaximum(int maximum) override;
+    void setSmooth(bool smooth) override;
+    void setState(ProgressState state) override;
+
+    void setPanelText(int panel, std::string_view text) override;
+
+    void clearItems() override;
+    void addItem(std::string_view text) override;
+    int itemCount() const override;
+    void select(int position) override;
+    int selection() const override;
+
+  private:
+    int scaled(int length) const;
+    bool isCombo() const { return description_.kind == forms::ControlKind::comboBox; }
+    void setPanelWidths();
+
+    const forms::ControlDescription& description_;
+    HWND handle_ = nullptr;
+    forms::Point origin_;
+    int dpi_;
+    forms::Rect place_;
+    HFONT font_ = nullptr;
+    Colour colour_ = colourBtnFace;
+    Colour fontColour_ = colourBlack;
+    HBRUSH brush_ = nullptr;
+    std::vector<NativeControl*> inner_;
+};
+
+} // namespace kv::ui::win32

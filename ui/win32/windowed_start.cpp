@@ -1,0 +1,64 @@
+// The windowed program on Windows: Win32 windows drawn from the forms' descriptions,
+// message boxes as MessageBoxW, and the engine's waits served by the message loop.
+#include "ui/windowed_start.h"
+
+#include "app/edition.h"
+#include "platform/instance.h"
+#include "platform/message_box.h"
+#include "platform/pending_messages.h"
+#include "ui/exception_display.h"
+#include "ui/win32/message_loop.h"
+#include "ui/win32/native_text.h"
+#include "ui/win32/window_set.h"
+
+// After windows.h, which window_set.h includes.
+#include <commctrl.h>
+#include <exception>
+#include <memory>
+
+namespace kv {
+namespace {
+
+constexpr int exitWindowCreationFailed = 1;
+
+// Owned by the window in front, so it stays with the program's windows.
+int nativeMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    MessageBoxW(GetActiveWindow(), ui::win32::wideOfLatin1(text).c_str(),
+                ui::win32::wideOfLatin1(caption).c_str(), MB_OK | (flags & MB_TOPMOST));
+    return platform::idOk;
+}
+
+} // namespace
+
+int startWindowedProgram(int&, char**) {
+    platform::setMessageBoxHook(&nativeMessageBox);
+    platform::InstanceGuard guard("KESTROVAN.MUTEX");
+    if (guard.state() == platform::InstanceState::alreadyRunning) {
+        platform::showMessageBox("Already in progress", buildTitleText(),
+                                 platform::mbOk | platform::mbTopmost);
+        return 0;
+    }
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    platform::setPendingMessagesHook(&ui::win32::processPendingMessages);
+    std::unique_ptr<ui::win32::WindowSet> windows;
+    try {
+        windows = std::make_unique<ui::win32::WindowSet>(decideEdition(getEditionString()),
+                                                         getEditionText());
+    } catch (...) {
+        // The message loop has not started: without its windows the program ends.
+        ui::showException(std::current_exception());
+        platform::setPendingMessagesHook(nullptr);
+        return exitWindowCreationFailed;
+    }
+    windows->mainWindow().showWindow();
+    const int code = ui::win32::runMessageLoop();
+    platform::setPendingMessagesHook(nullptr);
+    platform::setMessageBoxHook(nullptr);
+    windows.reset();
+    guard.release();
+    return code;
+}
+
+} // namespace kv
