@@ -30,6 +30,11 @@ int nativeMessageBox(const std::string& text, const std::string& caption, unsign
 
 } // namespace
 
+// The station window is drawn by Qt alone; --station runs with the terminal view here.
+bool windowedProgramShowsStation() {
+    return false;
+}
+
 int startWindowedProgram(int&, char**) {
     platform::setMessageBoxHook(&nativeMessageBox);
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
