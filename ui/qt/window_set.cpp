@@ -1,6 +1,6 @@
 #include "ui/qt/window_set.h"
 
-#include "forms/port_dialog_wiring.h"
+#include "forms/edition_wiring.h"
 
 namespace kv {
 
@@ -13,19 +13,12 @@ QMainWindow* createWindows(WindowSet& windows, Edition edition, std::string_view
     windows.form2 = std::make_unique<TForm2>();
     windows.form3 = std::make_unique<TForm3>();
     windows.form4 = std::make_unique<TForm4>();
-    TForm3* portDialog = windows.form3.get();
-    if (windows.form5) {
-        forms::wirePortDialog(*windows.form5, *portDialog);
-        windows.form5->setPortDialog(portDialog);
+    forms::wireEditionForms(
+        {windows.form5.get(), windows.form6.get(), *windows.form1, *windows.form3, *windows.form4});
+    if (windows.form5)
         return windows.form5.get();
-    }
-    if (windows.form6) {
-        forms::wirePortDialog(*windows.form6, *portDialog);
-        windows.form6->setPortDialog(portDialog);
+    if (windows.form6)
         return windows.form6.get();
-    }
-    forms::wirePortDialog(*windows.form1, *portDialog);
-    windows.form1->setCompanions(portDialog, windows.form4.get());
     return windows.form1.get();
 }
 

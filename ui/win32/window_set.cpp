@@ -1,6 +1,6 @@
 #include "ui/win32/window_set.h"
 
-#include "forms/port_dialog_wiring.h"
+#include "forms/edition_wiring.h"
 
 namespace kv::ui::win32 {
 
@@ -28,19 +28,9 @@ WindowSet::WindowSet(Edition edition, std::string_view editionText) {
     version_ = std::make_unique<forms::VersionForm>(*versionWindow_);
     versionWindow_->setEvents(*version_);
 
-    if (editionB_) {
-        forms::wirePortDialog(*editionB_, *portDialog_);
-        editionB_->setPortDialog(portDialog_.get());
-        mainWindow_ = editionMainWindow_.get();
-    } else if (editionC_) {
-        forms::wirePortDialog(*editionC_, *portDialog_);
-        editionC_->setPortDialog(portDialog_.get());
-        mainWindow_ = editionMainWindow_.get();
-    } else {
-        forms::wirePortDialog(*editionA_, *portDialog_);
-        editionA_->setCompanions(portDialog_.get(), version_.get());
-        mainWindow_ = editionAWindow_.get();
-    }
+    forms::wireEditionForms(
+        {editionB_.get(), editionC_.get(), *editionA_, *portDialog_, *version_});
+    mainWindow_ = editionMainWindow_ ? editionMainWindow_.get() : editionAWindow_.get();
 }
 
 } // namespace kv::ui::win32
