@@ -53,6 +53,7 @@ class ChildProcess {
 
     // Asks the child to stop as Ctrl-C asks a console program: SIGINT on POSIX; on
     // Windows the child's stop event, which platform/console.h's stop handler watches.
+    // Asked before the child has installed that handler, the stop waits for it.
     void requestStop();
     // Ends the child at once: SIGKILL, or its job terminated.
     void kill();

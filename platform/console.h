@@ -16,7 +16,8 @@ using StopHandler = void (*)();
 // While installed, these call handler instead of ending the process; removeStopHandler
 // puts the previous handling back. One at a time.
 // - POSIX: SIGINT (Ctrl-C), SIGTERM, and SIGHUP (the terminal closed). A blocking call
-//   such as poll returns early with EINTR, so the request is seen at once.
+//   such as poll returns early with EINTR, so the request is seen at once. Installing
+//   unblocks them: a child's polite stop asked during its start-up arrives then.
 // - Windows: Ctrl-C, Ctrl-Break, the console window closed, the user logging off or the
 //   system shutting down, and this process's stop event (the polite end a parent asks
 //   of a child through platform/child_process.h, which needs no shared console). For

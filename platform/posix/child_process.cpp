@@ -39,14 +39,17 @@ void placeAt(int fd, int target) {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
         _exit(127);
     setpgid(0, 0);
-    // Default handling and no blocked signal, whatever this process set for itself.
+    // Default handling, whatever this process set for itself. A polite stop asked while
+    // the child is still starting is held, not fatal: it reaches the child's handler
+    // once installed (platform/console.h). No other signal is blocked.
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
         sigaction(signalNumber, &defaults, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigprocmask(SIG_SETMASK, &held, nullptr);
     // Above the standard three, so placing one cannot overwrite another.
     const int out = fcntl(outFd, F_DUPFD_CLOEXEC, 3);
     const int null = fcntl(nullFd, F_DUPFD_CLOEXEC, 3);

@@ -29,8 +29,15 @@ void installStopHandler(StopHandler handler) {
     struct sigaction action {};
     action.sa_handler = &onSignal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < stopSignals.size(); ++i)
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (std::size_t i = 0; i < stopSignals.size(); ++i) {
         sigaction(stopSignals[i], &action, &previous[i]);
+        sigaddset(&stops, stopSignals[i]);
+    }
+    // A child of platform/child_process.h starts with its polite stop held; one asked
+    // before now arrives here.
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 void removeStopHandler() {

@@ -83,6 +83,20 @@ TEST(ChildProcessTest, PoliteStopIsHonoured) {
     EXPECT_EQ(allOutput(child), "stopped\n");
 }
 
+// A station stopping its workers may catch one still starting: that one must end its
+// run as stopped, not die of the request before it could say so.
+TEST(ChildProcessTest, StopAskedDuringStartUpWaitsForTheHandler) {
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.start({KESTROVAN_TEST_CHILD, "late-until-stopped"}, error)) << error;
+    child.requestStop();
+    const auto end = child.endWithin(10s);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_FALSE(end->bySignal) << "ended by signal " << end->code;
+    EXPECT_EQ(end->code, 0);
+    EXPECT_EQ(allOutput(child), "ready\nstopped\n");
+}
+
 TEST(ChildProcessTest, IgnoredStopEndsByForceAfterTheGrace) {
     ChildProcess child;
     std::string error;

@@ -1,6 +1,7 @@
 // A child for the child-process tests, the same on POSIX and Windows:
 //   echo TEXT... CODE   prints each TEXT on a line of its own, exits with CODE
 //   until-stopped       prints "ready", waits for a polite stop, prints "stopped"
+//   late-until-stopped  as until-stopped, after a start-up of 300 ms without a handler
 //   ignore-stop         prints "ready" and ignores polite stops for ever
 //   with-grandchild     starts "ignore-stop" as a child of its own, prints its id, waits
 //   lock-port N         takes the station lock of COM<N>, prints what it found, waits
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
             say(arguments[i]);
         return std::atoi(arguments.back().c_str());
     }
-    if (mode == "until-stopped") {
+    if (mode == "until-stopped" || mode == "late-until-stopped") {
+        if (mode == "late-until-stopped")
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kv::platform::installStopHandler(&onStop);
         say("ready");
         while (!stopRequested)
