@@ -11,19 +11,22 @@
 namespace kv::inspector {
 namespace {
 
+constexpr DWORD pollMs = 5;
+
 bool usable(HWND control) {
     return IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
-// Polls every millisecond until condition holds or timeoutMs pass. Visibility and the
-// enabled state are read without a message to the inspected window, so the polling
-// never makes the program under measurement serve the inspector.
+// Polls every pollMs until condition holds or timeoutMs pass. Visibility and the enabled
+// state are read without a message to the inspected window, so the polling never makes
+// the program under measurement serve the inspector; each read is still a request to the
+// wineserver, which serves the program's serial port too, so the polling stays sparse.
 bool pollUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (!condition()) {
         if (GetTickCount64() >= deadline)
             return false;
-        Sleep(1);
+        Sleep(pollMs);
     }
     return true;
 }
