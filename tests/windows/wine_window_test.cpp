@@ -1,11 +1,16 @@
 // kestrovan.exe's windows under Wine, driven as a user drives them: edition B (the
-// default build) programs a simulated device on COM7 from START, stops at STOP, and
-// saves its port when the window closes. KESTROVAN_WINDOWS_PROGRAM names kestrovan.exe.
+// default build) programs a simulated device on COM7 from START, stops at STOP, shows
+// each failure's text, and saves its port when the window closes. KESTROVAN_WINDOWS_PROGRAM names
+// kestrovan.exe.
+#include "payload/identification_names.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/devsim_peer.h"
 #include "tests/windows/wine_desktop.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
 
 namespace kv {
 namespace {
@@ -140,14 +145,66 @@ TEST_F(WineEditionBWindow, CloseDuringTheTransferStopsTheRunAndEnds) {
     EXPECT_FALSE(test::holdsSample(device->stop(), test::sample16Bit));
 }
 
-TEST_F(WineEditionBWindow, DeviceDroppingMidRunShowsItsFailureAndStartComesBack) {
-    auto device = test::startDeviceAsCom(ports.path(), 7, {"--drop-after", "10"});
+// A failure that START ends in: the simulator's options, the status bar's panels as the
+// window shows them (the same texts the Linux window shows, from the same form), and
+// whether the device must be left as it was.
+struct FailureCase {
+    std::string name;
+    std::vector<std::string> deviceOptions;
+    std::map<int, std::string> panels;
+    bool memoryUntouched;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class WineEditionBFailure : public WineEditionBWindow,
+                            public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WineEditionBFailure, ShowsItsFailureTextAndStartComesBack) {
+    const FailureCase& failure = GetParam();
+    auto device = test::startDeviceAsCom(ports.path(), 7, failure.deviceOptions);
     open("6");
     ASSERT_TRUE(WineDesktop::act("click", program, "START"));
-    EXPECT_TRUE(windowOnce([](const json& w) { return panelsHold(w, "not Response"); }))
-        << WineDesktop::survey(program).dump();
-    EXPECT_TRUE(windowOnce(startUsable, 10s));
+    const auto done = windowOnce([&](const json& w) {
+        const json* bar = test::nthControlOf(w, "msctls_statusbar32", 0);
+        for (const auto& [panel, text] : failure.panels) {
+            if (!bar || (*bar)["panels"].size() <= static_cast<std::size_t>(panel) ||
+                (*bar)["panels"][panel] != text)
+                return false;
+        }
+        return startUsable(w);
+    });
+    EXPECT_TRUE(done) << WineDesktop::survey(program).dump();
+    if (failure.memoryUntouched) {
+        const auto memory = device->stop();
+        EXPECT_TRUE(memory.empty()) << memory.size() << " bytes written to a refused device";
+        EXPECT_EQ(device->errors(), "") << "the simulator's safety findings";
+    }
 }
+
+// The sample image refused by a device of the next board: the window names the board
+// and preparation the image was made for.
+FailureCase refusedImage() {
+    const sim::Identity made = test::suitedIdentity(test::sample16Bit);
+    char verdict[64];
+    std::snprintf(verdict, sizeof verdict, "%s - Preparation %x", boardNameOf(made.boardIndex),
+                  made.prepCode);
+    return {"RefusedImage",
+            {"--board", std::to_string(made.boardIndex + 1)},
+            {{1, verdict}, {3, "not suitable apparatus"}},
+            true};
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, WineEditionBFailure,
+                         ::testing::Values(refusedImage(), FailureCase{"DeviceDroppingMidRun",
+                                                                       {"--drop-after", "10"},
+                                                                       {{1, " not Response "}},
+                                                                       false}),
+                         [](const ::testing::TestParamInfo<FailureCase>& tested) {
+                             return tested.param.name;
+                         });
 
 // Wine enters a port mapped through its Ports key in SERIALCOMM when the wineserver
 // starts.

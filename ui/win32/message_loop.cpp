@@ -6,6 +6,11 @@
 namespace kv::ui::win32 {
 namespace {
 
+// During an update the windows are painted at most this often: each paint costs the
+// engine's thread time (under Wine a round trip to the X server as well), and a progress
+// bar moved five times a second looks as live as one moved per frame.
+constexpr ULONGLONG paintPaceMs = 200;
+
 std::vector<HWND>& modelessWindows() {
     static std::vector<HWND> windows;
     return windows;
@@ -38,8 +43,14 @@ int runMessageLoop() {
 }
 
 void processPendingMessages() {
+    static ULONGLONG paintedAtMs = 0;
+    UINT taken = PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+    if (const ULONGLONG now = GetTickCount64(); now - paintedAtMs >= paintPaceMs) {
+        taken |= PM_QS_PAINT;
+        paintedAtMs = now;
+    }
     MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, taken)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
             return;

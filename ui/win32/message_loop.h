@@ -12,7 +12,8 @@ void removeModelessWindow(HWND window);
 // Runs until the main window ends the loop (WM_QUIT); its exit code.
 int runMessageLoop();
 // Handles the messages waiting now and returns; a quit asked meanwhile is kept for the
-// message loop.
+// message loop. Input, posted and sent messages are handled at each call, paints at most
+// every 200 ms (the message loop paints the rest once the update is over).
 void processPendingMessages();
 
 } // namespace kv::ui::win32

@@ -206,7 +206,7 @@ void NativeControl::setPlace(forms::Rect place) {
 }
 
 void NativeControl::setPosition(int position) {
-    SendMessageW(handle_, PBM_SETPOS, position, 0);
+    changeWithoutPainting(PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void NativeControl::setMaximum(int maximum) {
@@ -231,8 +231,19 @@ void NativeControl::setState(ProgressState state) {
 void NativeControl::setPanelText(int panel, std::string_view text) {
     if (panel < 0 || static_cast<std::size_t>(panel) >= description_.panelWidths.size())
         return;
-    SendMessageW(handle_, SB_SETTEXTW, static_cast<WPARAM>(panel),
-                 reinterpret_cast<LPARAM>(wideOfLatin1(text).c_str()));
+    changeWithoutPainting(SB_SETTEXTW, static_cast<WPARAM>(panel),
+                          reinterpret_cast<LPARAM>(wideOfLatin1(text).c_str()));
+}
+
+// The engine moves the progress bar and rewrites a status panel once per frame, hundreds
+// of times a run. Some common controls (Wine's among them) paint at once on each change,
+// on the engine's own thread; with redraw off the value changes alone, and the paint is
+// left to the message loop, which paints at its own pace (message_loop.cpp).
+void NativeControl::changeWithoutPainting(UINT message, WPARAM w, LPARAM l) {
+    SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(handle_, message, w, l);
+    SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(handle_, nullptr, FALSE);
 }
 
 void NativeControl::clearItems() {

@@ -67,6 +67,7 @@ class NativeControl : public forms::Control,
     int scaled(int length) const;
     bool isCombo() const { return description_.kind == forms::ControlKind::comboBox; }
     void setPanelWidths();
+    void changeWithoutPainting(UINT message, WPARAM w, LPARAM l);
 
     const forms::ControlDescription& description_;
     HWND handle_ = nullptr;

@@ -112,6 +112,14 @@ json windowOf(HWND window) {
 
 } // namespace
 
+json statusPanelsOfWindow(HWND window) {
+    for (HWND control : controlsOf(window)) {
+        if (classOf(control) == STATUSCLASSNAMEW)
+            return statusPanelsOf(control);
+    }
+    return json::array();
+}
+
 json surveyOf(const std::wstring& processName) {
     json windows = json::array();
     for (HWND window : topLevelWindowsOf(processName))

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <windows.h>
 
 namespace kv::inspector {
 
@@ -12,5 +13,7 @@ namespace kv::inspector {
 // blind, e.g. "kestrovan.exe"), each with its controls in the order of
 // their ids (the order in which the windows tested here create them).
 nlohmann::json surveyOf(const std::wstring& processName);
+// The panel texts of the window's first status bar; empty when it has none.
+nlohmann::json statusPanelsOfWindow(HWND window);
 
 } // namespace kv::inspector
