@@ -8,7 +8,6 @@
 #include "serial/port_list.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace kv {
 namespace {
@@ -258,7 +257,7 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
                                const nlohmann::json& verdict) {
     port.recorded = true;
     StationRecord entry;
-    entry.time = std::time(nullptr);
+    entry.time = setup_.wallClock();
     entry.stationName = setup_.stationName;
     entry.recordId = platform::newUniqueId();
     entry.comNumber = port.row.comNumber;
@@ -403,7 +402,7 @@ void StationSupervisor::endWaitingOncePorts() {
 
 // The default log is one file per day: the path shown follows the date.
 void StationSupervisor::showCurrentLogPath() {
-    const std::string path = log_.place(std::time(nullptr));
+    const std::string path = log_.place(setup_.wallClock());
     if (path == shownLogPath_)
         return;
     shownLogPath_ = path;
