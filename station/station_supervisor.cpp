@@ -444,12 +444,15 @@ bool StationSupervisor::step(int timeoutMs) {
         if (port->worker.running())
             workers.push_back(&port->worker);
     }
-    StationWorker::waitForAny(workers, std::chrono::milliseconds(timeoutMs));
+    // Only the workers with news are read: with many ports, a read of each on every
+    // event would be most of the station's own work.
+    const auto ready = StationWorker::waitForAny(workers, std::chrono::milliseconds(timeoutMs));
     for (std::size_t i = 0; i < ports_.size(); ++i) {
         Port& port = *ports_[i];
         if (!port.worker.running())
             continue;
-        readWorker(port);
+        if (std::find(ready.begin(), ready.end(), &port.worker) != ready.end())
+            readWorker(port);
         checkWorker(port);
         if (const auto end = port.worker.tryReap())
             handleEnd(port, *end);
