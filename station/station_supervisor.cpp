@@ -186,8 +186,7 @@ void StationSupervisor::readWorker(Port& port) {
 
 // Ends workers that went wrong: an overlong line, a silence past the deadline, a polite
 // end that was not heeded.
-void StationSupervisor::checkWorker(Port& port) {
-    const auto now = Clock::now();
+void StationSupervisor::checkWorker(Port& port, Clock::time_point now) {
     if (port.worker.overlong() && !port.endCause) {
         port.endCause =
             "worker wrote a line longer than " + std::to_string(longestWorkerLine / 1024) + " KiB";
@@ -447,13 +446,14 @@ bool StationSupervisor::step(int timeoutMs) {
     // Only the workers with news are read: with many ports, a read of each on every
     // event would be most of the station's own work.
     const auto ready = StationWorker::waitForAny(workers, std::chrono::milliseconds(timeoutMs));
+    const auto now = Clock::now();
     for (std::size_t i = 0; i < ports_.size(); ++i) {
         Port& port = *ports_[i];
         if (!port.worker.running())
             continue;
         if (std::find(ready.begin(), ready.end(), &port.worker) != ready.end())
             readWorker(port);
-        checkWorker(port);
+        checkWorker(port, now);
         if (const auto end = port.worker.tryReap())
             handleEnd(port, *end);
     }

@@ -81,7 +81,7 @@ class StationSupervisor {
     void addPort(int comNumber);
     void startWorker(Port& port, StationWorker::Kind kind);
     void readWorker(Port& port);
-    void checkWorker(Port& port);
+    void checkWorker(Port& port, Clock::time_point now);
     void endWorker(Port& port, std::optional<std::string> cause = std::nullopt);
     void retryLater(Port& port, const std::string& why);
     void handleLine(Port& port, const std::string& line);
