@@ -41,9 +41,9 @@ constexpr int databaseDeviceCount = 8;
 // COM201 to COM232: COM numbers end at 255.
 constexpr int firstCom = 201;
 constexpr std::uint8_t deviceCodes[] = {0xFC, 0x48};
-// How often the bench looks at a program's output for verdicts: fine enough for a
+// How often the bench looks at a program's output for verdicts: fine enough for half a
 // thousandth of a two-second update, coarse enough to leave the cores to the devices.
-constexpr auto outputLookPeriod = 500us;
+constexpr auto outputLookPeriod = 1ms;
 
 std::string hex(unsigned value) {
     char text[8];
