@@ -35,7 +35,10 @@ Stats readStats(test::ChildProcess& devsim, std::size_t& consumed) {
                 if (equals != std::string::npos)
                     values[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
             }
-            return {values["host_bytes"], values["device_bytes"], values["flash_writes"]};
+            const std::chrono::microseconds firstInput(
+                static_cast<long long>(values["first_input_us"]));
+            return {values["host_bytes"], values["device_bytes"], values["flash_writes"],
+                    std::chrono::steady_clock::time_point(firstInput)};
         }
         std::this_thread::sleep_for(5ms);
     }

@@ -3,12 +3,16 @@
 // on SIGUSR1, and the time those bytes and flash writes need at least.
 #include "tests/support/child_process.h"
 
+#include <chrono>
 #include <cstddef>
 
 namespace kv::bench {
 
 struct Stats {
     double hostBytes = 0, deviceBytes = 0, flashWrites = 0;
+    // When the device read the updater's first byte since its previous report (the
+    // first poll of the run), on this process's steady clock; the epoch when none came.
+    std::chrono::steady_clock::time_point firstInputAt{};
 };
 
 // Reads lines the device server prints until one starts with "stats "; consumed is how

@@ -1,28 +1,29 @@
-// Eight simulated devices (kestrovan-devsim processes, line timing on) programmed at
-// once by one station recording to CSV, and to PostgreSQL through its outbox, side by
-// side with eight single headless runs one after the other. Prints each mode's wall
-// time, the ratio of every device's update time to its own wire-time bound, and the
-// station's own CPU time (the supervisor, not its workers). Passes or fails nothing.
+// 8, 16 and 32 simulated devices (kestrovan-devsim processes, line timing on)
+// programmed at once by one station recording to CSV (and, with 8 devices, to
+// PostgreSQL through its outbox), side by side with the same devices updated one after
+// the other by single headless runs. Prints each mode's wall time, the ratio of every
+// device's update time to its own wire-time bound, and the station's own CPU time (the
+// supervisor, not its workers). Passes or fails nothing.
+//
+// A device's update time is measured as bench/update_bench.cpp measures it: from the
+// first poll the device saw (the simulator's own clock, read from its report) to the
+// moment its verdict reached the output (for the station: once recorded).
 #include "bench/devsim_stats.h"
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
-#include "results/record_csv.h"
-#include "results/result_export.h"
 #include "tests/support/child_process.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/temp_dir.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
-#include <spawn.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -30,16 +31,19 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int deviceCount = 8;
-constexpr int firstCom = 231;
+constexpr int deviceCounts[] = {8, 16, 32};
+constexpr int databaseDeviceCount = 8;
+// COM201 to COM232: COM numbers end at 255.
+constexpr int firstCom = 201;
 constexpr std::uint8_t deviceCodes[] = {0xFC, 0x48};
+// How often the bench looks at a program's output for verdicts: fine enough for half a
+// thousandth of a two-second update, coarse enough to leave the cores to the devices.
+constexpr auto outputLookPeriod = 1ms;
 
 std::string hex(unsigned value) {
     char text[8];
@@ -47,10 +51,8 @@ std::string hex(unsigned value) {
     return text;
 }
 
-// The wire-time bound of what a device received and sent since its previous report.
-double boundMs(kv::test::ChildProcess& devsim, std::size_t& consumed) {
-    devsim.signal(SIGUSR1);
-    return kv::bench::wireBoundMs(kv::bench::readStats(devsim, consumed));
+std::string portName(int com) {
+    return "COM" + std::to_string(com);
 }
 
 struct Device {
@@ -59,29 +61,26 @@ struct Device {
     int com = 0;
 };
 
-// Starts program without a shell, its output dropped; returns the pid.
-pid_t spawn(const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "bench: cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+kv::bench::Stats takeStats(Device& device) {
+    device.devsim->signal(SIGUSR1);
+    return kv::bench::readStats(*device.devsim, device.consumed);
 }
 
-// Waits for the process and returns the CPU time it used itself (its children not
-// counted), read from /proc before it is reaped.
-double ownCpuMsAtExit(pid_t pid, int& status) {
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+// The port a verdict line names, or none for any other line.
+using VerdictReader = std::function<std::optional<std::string>(const std::string& line)>;
+
+// What a program printed while the bench watched it: when each port's verdict came,
+// whether every verdict was a success, and the CPU time the program used itself (its
+// children not counted), read from /proc before it is reaped.
+struct Watched {
+    int exitCode = -1;
+    std::map<std::string, Clock::time_point> verdictAt;
+    bool allSucceeded = true;
+    double ownCpuMs = 0;
+    std::string output;
+};
+
+double ownCpuMsOf(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));
@@ -90,31 +89,51 @@ double ownCpuMsAtExit(pid_t pid, int& status) {
         values.push_back(value);
     // Fields 14 and 15 of the stat line (utime, stime), counted after the command name.
     const double ticks = std::stod(values.at(11)) + std::stod(values.at(12));
-    waitpid(pid, &status, 0);
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// port -> duration_ms of the successes in a result store (the latest of each port).
-std::map<std::string, double> durationsOf(const std::string& address) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    kv::exportResults(address, {}, out, stderr);
-    std::fclose(out);
-    std::istringstream lines(std::string(text, size));
-    std::free(text);
-    std::map<std::string, double> durations;
-    kv::RecordCsvReader reader;
-    std::string line;
-    std::getline(lines, line);
-    reader.readHeader(line);
-    while (std::getline(lines, line)) {
-        const auto record = reader.readLine(line);
-        if (record && record->success)
-            durations["COM" + std::to_string(record->comNumber)] =
-                static_cast<double>(record->durationMs);
+bool exitedUnreaped(int pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 &&
+           info.si_pid == pid;
+}
+
+Watched watch(kv::test::ChildProcess& program, const VerdictReader& verdictPort) {
+    Watched watched;
+    std::size_t scanned = 0;
+    const auto look = [&] {
+        const std::string out = program.standardOutput();
+        const auto now = Clock::now();
+        for (std::size_t eol; (eol = out.find('\n', scanned)) != std::string::npos;
+             scanned = eol + 1) {
+            const std::string line = out.substr(scanned, eol - scanned);
+            if (const auto port = verdictPort(line)) {
+                watched.verdictAt.emplace(*port, now);
+                watched.allSucceeded =
+                    watched.allSucceeded && (line.find("(success)") != std::string::npos ||
+                                             line.find("\"success\":true") != std::string::npos);
+            }
+        }
+    };
+    while (!exitedUnreaped(program.pid())) {
+        look();
+        std::this_thread::sleep_for(outputLookPeriod);
     }
-    return durations;
+    look();
+    watched.ownCpuMs = ownCpuMsOf(program.pid());
+    watched.exitCode = program.wait();
+    look();
+    watched.output = program.standardOutput() + program.standardError();
+    return watched;
+}
+
+// "COM201 verdict dsPIC33FJ64: Program OK (success)": the station's line for a recorded
+// verdict.
+std::optional<std::string> stationVerdictPort(const std::string& line) {
+    const auto blank = line.find(' ');
+    if (blank == std::string::npos || line.compare(blank, 9, " verdict ") != 0)
+        return std::nullopt;
+    return line.substr(0, blank);
 }
 
 struct Figures {
@@ -129,123 +148,157 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// One station run recording to the store that storeArguments name (--log FILE or
-// --results URL), read back from address.
-Figures runStation(std::vector<Device>& devices, const std::string& runtime,
-                   const std::vector<std::string>& storeArguments, const std::string& address) {
-    for (auto& device : devices)
-        boundMs(*device.devsim, device.consumed);
-    std::vector<std::string> arguments = {KESTROVAN_PROGRAM, "--station", "--headless", "--once"};
-    arguments.insert(arguments.end(), storeArguments.begin(), storeArguments.end());
-    for (const auto& device : devices) {
-        arguments.push_back("--port");
-        arguments.push_back("COM" + std::to_string(device.com));
-    }
-    setenv("KESTROVAN_RUNTIME_DIR", runtime.c_str(), 1);
-    // The station's port locks stay private to the benchmark's own ports.
-    setenv("KESTROVAN_STATION_LOCK_DIR", runtime.c_str(), 1);
-    const auto start = Clock::now();
-    const pid_t station = spawn(arguments);
-    int status = 0;
-    Figures figures;
-    figures.ownCpuMs = ownCpuMsAtExit(station, status);
-    figures.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench: the station failed (status %d)\n", status);
+// The ratio of a device's update (its first poll to verdictAt) to its wire-time bound.
+double updateRatio(Device& device, Clock::time_point verdictAt) {
+    const kv::bench::Stats stats = takeStats(device);
+    if (stats.firstInputAt == Clock::time_point{}) {
+        std::fprintf(stderr, "bench: %s saw no poll\n", portName(device.com).c_str());
         std::exit(1);
     }
-    const auto durations = durationsOf(address);
-    std::vector<double> ratios;
-    for (auto& device : devices) {
-        const double bound = boundMs(*device.devsim, device.consumed);
-        ratios.push_back(durations.at("COM" + std::to_string(device.com)) / bound);
+    const double updateMs =
+        std::chrono::duration<double, std::milli>(verdictAt - stats.firstInputAt).count();
+    return updateMs / kv::bench::wireBoundMs(stats);
+}
+
+void failIf(bool failed, const char* what, const Watched& watched) {
+    if (!failed)
+        return;
+    std::fprintf(stderr, "bench: %s (exit %d):\n%s", what, watched.exitCode,
+                 watched.output.c_str());
+    std::exit(1);
+}
+
+// One station run on devices recording to the store that storeArguments name (--log
+// FILE or --results URL).
+Figures runStation(std::vector<Device*>& devices, const std::string& runtime,
+                   const std::vector<std::string>& storeArguments) {
+    for (Device* device : devices)
+        takeStats(*device);
+    std::vector<std::string> arguments = {"--station", "--headless", "--once"};
+    arguments.insert(arguments.end(), storeArguments.begin(), storeArguments.end());
+    for (const Device* device : devices) {
+        arguments.push_back("--port");
+        arguments.push_back(portName(device->com));
     }
+    // The station's port locks stay private to the benchmark's own ports.
+    const std::map<std::string, std::string> environment = {
+        {"KESTROVAN_RUNTIME_DIR", runtime}, {"KESTROVAN_STATION_LOCK_DIR", runtime}};
+    const auto start = Clock::now();
+    kv::test::ChildProcess station(KESTROVAN_PROGRAM, arguments, environment);
+    const Watched watched = watch(station, stationVerdictPort);
+    Figures figures;
+    figures.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    figures.ownCpuMs = watched.ownCpuMs;
+    failIf(watched.exitCode != 0 || !watched.allSucceeded ||
+               watched.verdictAt.size() != devices.size(),
+           "the station failed", watched);
+    std::vector<double> ratios;
+    for (Device* device : devices)
+        ratios.push_back(updateRatio(*device, watched.verdictAt.at(portName(device->com))));
     figures.worstRatio = *std::max_element(ratios.begin(), ratios.end());
     figures.medianRatio = median(ratios);
     return figures;
 }
 
-Figures runOneAfterAnother(std::vector<Device>& devices,
-                           const std::map<std::string, std::string>& environment) {
+Figures runOneAfterAnother(std::vector<Device*>& devices) {
     Figures figures;
     std::vector<double> ratios;
     const auto start = Clock::now();
-    for (auto& device : devices) {
-        boundMs(*device.devsim, device.consumed);
-        kv::test::ChildProcess run(
-            KESTROVAN_PROGRAM,
-            {"--headless", "--events", "--port", "COM" + std::to_string(device.com)}, environment);
-        if (run.wait(120s) != 0) {
-            std::fprintf(stderr, "bench: a headless run failed:\n%s", run.standardOutput().c_str());
-            std::exit(1);
-        }
-        const std::string out = run.standardOutput();
-        const auto verdict = nlohmann::json::parse(out.substr(out.rfind("{\"v\"")));
-        ratios.push_back(verdict["duration_ms"].get<double>() /
-                         boundMs(*device.devsim, device.consumed));
+    for (Device* device : devices) {
+        takeStats(*device);
+        const std::string port = portName(device->com);
+        kv::test::ChildProcess run(KESTROVAN_PROGRAM, {"--headless", "--events", "--port", port},
+                                   {});
+        const Watched watched = watch(run, [&](const std::string& line) {
+            return line.find("\"event\":\"verdict\"") != std::string::npos
+                       ? std::optional<std::string>(port)
+                       : std::nullopt;
+        });
+        failIf(watched.exitCode != 0 || !watched.allSucceeded || watched.verdictAt.empty(),
+               "a headless run failed", watched);
+        ratios.push_back(updateRatio(*device, watched.verdictAt.at(port)));
     }
     figures.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figures.worstRatio = *std::max_element(ratios.begin(), ratios.end());
     figures.medianRatio = median(ratios);
     return figures;
+}
+
+std::vector<Device> startDevices(int count, const std::string& portsDir) {
+    std::vector<Device> devices(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Device& device = devices[static_cast<std::size_t>(i)];
+        const std::uint8_t code = deviceCodes[i % 2];
+        kv::MemoryImage image;
+        kv::selectImage(code, 0, image);
+        const kv::Identification wanted = kv::readImageIdentification(image, code, 1);
+        device.com = firstCom + i;
+        device.devsim = std::make_unique<kv::test::ChildProcess>(
+            KESTROVAN_DEVSIM,
+            std::vector<std::string>{"--com", std::to_string(device.com), "--device", hex(code),
+                                     "--bios", "9", "--board", std::to_string(wanted.boardIndex),
+                                     "--prep", std::to_string(wanted.prepCode), "--line-timing",
+                                     "--baud", "115200", "--flash-delay", "2"},
+            std::map<std::string, std::string>{{"KESTROVAN_PORTS_DIR", portsDir}});
+        const auto ready = Clock::now() + 10s;
+        while (device.devsim->standardOutput().find(portName(device.com)) == std::string::npos) {
+            if (!device.devsim->running() || Clock::now() > ready) {
+                std::fprintf(stderr, "bench: the simulated %s did not start: %s",
+                             portName(device.com).c_str(), device.devsim->standardError().c_str());
+                std::exit(1);
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    return devices;
+}
+
+void printFigures(const std::string& name, const Figures& figures, bool withCpu) {
+    if (withCpu)
+        std::printf("%-36s %10.0f %12.3f %12.3f %14.1f %9.2f%%\n", name.c_str(), figures.wallMs,
+                    figures.worstRatio, figures.medianRatio, figures.ownCpuMs,
+                    100.0 * figures.ownCpuMs / figures.wallMs);
+    else
+        std::printf("%-36s %10.0f %12.3f %12.3f %14s %10s\n", name.c_str(), figures.wallMs,
+                    figures.worstRatio, figures.medianRatio, "-", "-");
+    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     kv::buildPayloadCatalogue();
     kv::test::TempDir ports;
     kv::test::TempDir runtime;
     kv::test::TempDir logs;
     setenv("KESTROVAN_PORTS_DIR", ports.path().c_str(), 1);
-
-    std::vector<Device> devices(deviceCount);
-    for (int i = 0; i < deviceCount; ++i) {
-        const std::uint8_t code = deviceCodes[i % 2];
-        kv::MemoryImage image;
-        kv::selectImage(code, 0, image);
-        const kv::Identification wanted = kv::readImageIdentification(image, code, 1);
-        devices[i].com = firstCom + i;
-        devices[i].devsim = std::make_unique<kv::test::ChildProcess>(
-            KESTROVAN_DEVSIM,
-            std::vector<std::string>{"--com", std::to_string(devices[i].com), "--device", hex(code),
-                                     "--bios", "9", "--board", std::to_string(wanted.boardIndex),
-                                     "--prep", std::to_string(wanted.prepCode), "--line-timing",
-                                     "--baud", "115200", "--flash-delay", "2"},
-            std::map<std::string, std::string>{{"KESTROVAN_PORTS_DIR", ports.path()}});
-        const auto ready = Clock::now() + 10s;
-        while (devices[i].devsim->standardOutput().find("COM" + std::to_string(devices[i].com)) ==
-                   std::string::npos &&
-               Clock::now() < ready)
-            std::this_thread::sleep_for(5ms);
-    }
-
-    std::printf("%-34s %10s %12s %12s %14s %10s\n", "8 devices (4 dsPIC33FJ64, 4 PIC18F26K80)",
-                "wall ms", "worst ratio", "median ratio", "station cpu ms", "cpu/wall");
-    const std::map<std::string, std::string> environment = {{"KESTROVAN_PORTS_DIR", ports.path()}};
     // The records of the PostgreSQL rows go to a server of the bench's own (when the
     // server binaries are installed), through an outbox in the bench's state folder.
     setenv("XDG_STATE_HOME", logs.path().c_str(), 1);
+
+    std::vector<Device> devices = startDevices(
+        *std::max_element(std::begin(deviceCounts), std::end(deviceCounts)), ports.path());
     auto& server = kv::test::PostgresServer::shared();
     const bool withServer = server.missing().empty() && server.failure().empty();
-    const auto printStation = [](const char* name, const Figures& station) {
-        std::printf("%-34s %10.0f %12.3f %12.3f %14.1f %9.2f%%\n", name, station.wallMs,
-                    station.worstRatio, station.medianRatio, station.ownCpuMs,
-                    100.0 * station.ownCpuMs / station.wallMs);
-    };
-    for (int run = 0; run < runs; ++run) {
-        const std::string log = logs.path() + "/run" + std::to_string(run) + ".csv";
-        printStation("station, all at once",
-                     runStation(devices, runtime.path(), {"--log", log}, "csv:" + log));
-        if (withServer)
-            printStation(
-                "station, all at once, PostgreSQL",
-                runStation(devices, runtime.path(), {"--results", server.uri()}, server.uri()));
-        const Figures single = runOneAfterAnother(devices, environment);
-        std::printf("%-34s %10.0f %12.3f %12.3f %14s %10s\n", "single headless runs, in turn",
-                    single.wallMs, single.worstRatio, single.medianRatio, "-", "-");
-        std::fflush(stdout);
+
+    std::printf("%-36s %10s %12s %12s %14s %10s\n", "devices (half dsPIC33FJ64, half PIC18F26K80)",
+                "wall ms", "worst ratio", "median ratio", "station cpu ms", "cpu/wall");
+    int logNumber = 0;
+    for (const int count : deviceCounts) {
+        std::vector<Device*> chosen;
+        for (int i = 0; i < count; ++i)
+            chosen.push_back(&devices[static_cast<std::size_t>(i)]);
+        const std::string prefix = std::to_string(count) + " devices, ";
+        for (int round = 0; round < rounds; ++round) {
+            const std::string log = logs.path() + "/run" + std::to_string(logNumber++) + ".csv";
+            printFigures(prefix + "station", runStation(chosen, runtime.path(), {"--log", log}),
+                         true);
+            if (withServer && count == databaseDeviceCount)
+                printFigures(prefix + "station, PostgreSQL",
+                             runStation(chosen, runtime.path(), {"--results", server.uri()}), true);
+            printFigures(prefix + "in turn", runOneAfterAnother(chosen), false);
+        }
     }
     for (auto& device : devices) {
         device.devsim->signal(SIGTERM);

@@ -74,15 +74,17 @@ class ChildProcess {
     struct State;
 
   private:
-    friend void waitForChildren(const std::vector<ChildProcess*>& children,
-                                std::chrono::milliseconds timeout);
+    friend std::vector<ChildProcess*> waitForChildren(const std::vector<ChildProcess*>& children,
+                                                      std::chrono::milliseconds timeout);
     std::unique_ptr<State> state_;
 };
 
 // Returns once one of children has output to read or its output ended, or after
-// timeout, or early when a signal arrives (POSIX). Children whose output already ended
-// are not watched: find their exit with tryReap.
-void waitForChildren(const std::vector<ChildProcess*>& children, std::chrono::milliseconds timeout);
+// timeout, or early when a signal arrives (POSIX), with the children that have such
+// news (none after a time-out), so that a caller of many reads only those. Children
+// whose output already ended are not watched: find their exit with tryReap.
+std::vector<ChildProcess*> waitForChildren(const std::vector<ChildProcess*>& children,
+                                           std::chrono::milliseconds timeout);
 
 // The path of the running executable, so children can run the same build.
 std::string ownExecutablePath();

@@ -64,7 +64,8 @@ void DeviceServer::run() {
         timespec* timeoutOrForever = nullptr;
         if (const auto deadline = nextDeadline()) {
             const auto left = std::max<std::int64_t>(
-                0, std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now()).count());
+                0, std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now())
+                       .count());
             timeout.tv_sec = static_cast<time_t>(left / 1'000'000'000);
             timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
             timeoutOrForever = &timeout;
@@ -135,6 +136,8 @@ void DeviceServer::receive(Clock::time_point now) {
         std::lock_guard lock(shared_.mutex);
         replies = shared_.protocol.feed({buffer, static_cast<std::size_t>(n)});
         shared_.status.bytesReceived += static_cast<std::size_t>(n);
+        if (shared_.status.firstInputAt == Clock::time_point{})
+            shared_.status.firstInputAt = now;
         shared_.publish();
         if (!shared_.protocol.applicationRunning() && !faults_.chatterEndless)
             nextChatter_.reset();

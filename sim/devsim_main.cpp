@@ -4,6 +4,7 @@
 #include "sim/devsim_options.h"
 #include "sim/simulated_device.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -31,29 +32,37 @@ const char* startFailureText(kv::sim::StartResult result) {
 }
 
 // One line of what crossed the line since the last such line, for benchmarks: the
-// frames that made the device write its flash and the bytes each side sent.
+// frames that made the device write its flash, the bytes each side sent, and when the
+// updater's first byte came (the system's monotonic clock in microseconds, which other
+// processes of the machine read too; 0 when nothing came).
 struct LineCounters {
     std::size_t flashWrites = 0;
     std::size_t bytesReceived = 0;
     std::size_t bytesSent = 0;
+    std::chrono::steady_clock::time_point firstInputAt{};
 };
 
-LineCounters countersOf(const kv::sim::SimulatedDevice& device) {
+LineCounters countersOf(kv::sim::SimulatedDevice& device) {
     LineCounters counters;
     for (const auto& frame : device.frameLog()) {
         if (frame.kind == kv::sim::FrameKind::Write || frame.kind == kv::sim::FrameKind::Eeprom)
             ++counters.flashWrites;
     }
-    const auto status = device.status();
+    const auto status = device.takeStatus();
     counters.bytesReceived = status.bytesReceived;
     counters.bytesSent = status.bytesSent;
+    counters.firstInputAt = status.firstInputAt;
     return counters;
 }
 
 void printStats(const LineCounters& now, const LineCounters& before) {
     std::cout << "stats flash_writes=" << now.flashWrites - before.flashWrites
               << " host_bytes=" << now.bytesReceived - before.bytesReceived
-              << " device_bytes=" << now.bytesSent - before.bytesSent << std::endl;
+              << " device_bytes=" << now.bytesSent - before.bytesSent << " first_input_us="
+              << std::chrono::duration_cast<std::chrono::microseconds>(
+                     now.firstInputAt.time_since_epoch())
+                     .count()
+              << std::endl;
 }
 
 } // namespace
@@ -89,9 +98,10 @@ int main(int argc, char** argv) {
         return exitFailure;
     }
     if (options.ownTerminal && !kv::sim::takeControllingTerminal(device.devicePath())) {
-        std::cerr << "kestrovan-devsim: cannot make " << device.devicePath()
-                  << " the controlling terminal of a new session; from an interactive shell start it as "
-                     "'setsid kestrovan-devsim ...'\n";
+        std::cerr
+            << "kestrovan-devsim: cannot make " << device.devicePath()
+            << " the controlling terminal of a new session; from an interactive shell start it as "
+               "'setsid kestrovan-devsim ...'\n";
         return exitFailure;
     }
     std::cout << "COM" << com << " " << device.devicePath() << std::endl;

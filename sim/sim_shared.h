@@ -3,6 +3,7 @@
 // thread; every access holds SimShared::mutex.
 #include "sim/device_protocol.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -24,6 +25,9 @@ struct SimStatus {
     // Bytes read from the updater and reply bytes written to it (chatter not counted).
     std::size_t bytesReceived = 0;
     std::size_t bytesSent = 0;
+    // When the first byte from the updater was read since SimulatedDevice::takeStatus()
+    // last ran (none yet: the epoch).
+    std::chrono::steady_clock::time_point firstInputAt{};
 };
 
 struct SimShared {

@@ -86,6 +86,13 @@ SimStatus SimulatedDevice::status() const {
     return shared_.status;
 }
 
+SimStatus SimulatedDevice::takeStatus() {
+    std::lock_guard lock(shared_.mutex);
+    const SimStatus taken = shared_.status;
+    shared_.status.firstInputAt = {};
+    return taken;
+}
+
 bool SimulatedDevice::waitUntil(const std::function<bool(const SimStatus&)>& predicate,
                                 std::chrono::milliseconds deadline) const {
     std::unique_lock lock(shared_.mutex);

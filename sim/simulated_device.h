@@ -56,6 +56,8 @@ class SimulatedDevice {
     std::string linkPath() const;
 
     SimStatus status() const;
+    // status(), and firstInputAt starts over: the next byte read sets it again.
+    SimStatus takeStatus();
     bool waitUntil(const std::function<bool(const SimStatus&)>& predicate,
                    std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
 

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/port_lock.h"
 #include "platform/port_map.h"
+#include "platform/sleep.h"
 #include "platform/station_identity.h"
 #include "platform/temp_dir.h"
 #include "results/database_stores.h"
@@ -148,7 +149,12 @@ int runStationInTerminal(const ProgramOptions& options) {
     StationInterrupts interrupts;
     StationSupervisor supervisor(station->setup, *station->log, view);
     constexpr int stepMs = 100;
+    // Every worker writes an event per line; a pause between passes lets one pass take
+    // the lines of many workers, which keeps the station's own work small with many
+    // ports, and delays a verdict on screen by no more than the pause.
+    constexpr int gatherMs = 4;
     while (supervisor.step(stepMs)) {
+        platform::sleepMs(gatherMs);
         if (StationInterrupts::takeRequest())
             supervisor.requestStop();
         view.refresh();

@@ -8,7 +8,6 @@
 #include "serial/port_list.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace kv {
 namespace {
@@ -187,8 +186,7 @@ void StationSupervisor::readWorker(Port& port) {
 
 // Ends workers that went wrong: an overlong line, a silence past the deadline, a polite
 // end that was not heeded.
-void StationSupervisor::checkWorker(Port& port) {
-    const auto now = Clock::now();
+void StationSupervisor::checkWorker(Port& port, Clock::time_point now) {
     if (port.worker.overlong() && !port.endCause) {
         port.endCause =
             "worker wrote a line longer than " + std::to_string(longestWorkerLine / 1024) + " KiB";
@@ -258,7 +256,7 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
                                const nlohmann::json& verdict) {
     port.recorded = true;
     StationRecord entry;
-    entry.time = std::time(nullptr);
+    entry.time = setup_.wallClock();
     entry.stationName = setup_.stationName;
     entry.recordId = platform::newUniqueId();
     entry.comNumber = port.row.comNumber;
@@ -403,7 +401,7 @@ void StationSupervisor::endWaitingOncePorts() {
 
 // The default log is one file per day: the path shown follows the date.
 void StationSupervisor::showCurrentLogPath() {
-    const std::string path = log_.place(std::time(nullptr));
+    const std::string path = log_.place(setup_.wallClock());
     if (path == shownLogPath_)
         return;
     shownLogPath_ = path;
@@ -445,13 +443,17 @@ bool StationSupervisor::step(int timeoutMs) {
         if (port->worker.running())
             workers.push_back(&port->worker);
     }
-    StationWorker::waitForAny(workers, std::chrono::milliseconds(timeoutMs));
+    // Only the workers with news are read: with many ports, a read of each on every
+    // event would be most of the station's own work.
+    const auto ready = StationWorker::waitForAny(workers, std::chrono::milliseconds(timeoutMs));
+    const auto now = Clock::now();
     for (std::size_t i = 0; i < ports_.size(); ++i) {
         Port& port = *ports_[i];
         if (!port.worker.running())
             continue;
-        readWorker(port);
-        checkWorker(port);
+        if (std::find(ready.begin(), ready.end(), &port.worker) != ready.end())
+            readWorker(port);
+        checkWorker(port, now);
         if (const auto end = port.worker.tryReap())
             handleEnd(port, *end);
     }

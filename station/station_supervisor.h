@@ -20,6 +20,8 @@
 #include "station/station_worker.h"
 
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -49,6 +51,9 @@ struct StationSetup {
     std::chrono::milliseconds stopGrace = std::chrono::seconds(5);
     // The name every record carries (the host name, or --station-name).
     std::string stationName;
+    // The time of day for records and for the day whose log file is shown; a seam so
+    // that a station can be run across midnight without waiting for it.
+    std::function<std::time_t()> wallClock = [] { return std::time(nullptr); };
 };
 
 class StationSupervisor {
@@ -76,7 +81,7 @@ class StationSupervisor {
     void addPort(int comNumber);
     void startWorker(Port& port, StationWorker::Kind kind);
     void readWorker(Port& port);
-    void checkWorker(Port& port);
+    void checkWorker(Port& port, Clock::time_point now);
     void endWorker(Port& port, std::optional<std::string> cause = std::nullopt);
     void retryLater(Port& port, const std::string& why);
     void handleLine(Port& port, const std::string& line);

@@ -1,5 +1,7 @@
 #include "station/station_worker.h"
 
+#include <algorithm>
+
 namespace kv {
 
 std::string WorkerEnd::describe() const {
@@ -56,14 +58,20 @@ std::optional<WorkerEnd> StationWorker::tryReap() {
     return WorkerEnd{end->bySignal, end->code};
 }
 
-void StationWorker::waitForAny(const std::vector<StationWorker*>& workers,
-                               std::chrono::milliseconds timeout) {
+std::vector<StationWorker*> StationWorker::waitForAny(const std::vector<StationWorker*>& workers,
+                                                      std::chrono::milliseconds timeout) {
     std::vector<platform::ChildProcess*> children;
     for (StationWorker* worker : workers) {
         if (!worker->outputEnded_ && !worker->overlong_)
             children.push_back(&worker->child_);
     }
-    platform::waitForChildren(children, timeout);
+    const auto withNews = platform::waitForChildren(children, timeout);
+    std::vector<StationWorker*> ready;
+    for (StationWorker* worker : workers) {
+        if (std::find(withNews.begin(), withNews.end(), &worker->child_) != withNews.end())
+            ready.push_back(worker);
+    }
+    return ready;
 }
 
 } // namespace kv

@@ -51,9 +51,9 @@ class StationWorker {
     std::optional<WorkerEnd> tryReap();
 
     // Returns once one of workers has output (or its output ended), after timeout, or
-    // early when a request to stop arrives.
-    static void waitForAny(const std::vector<StationWorker*>& workers,
-                           std::chrono::milliseconds timeout);
+    // early when a request to stop arrives, with the workers that have output to read.
+    static std::vector<StationWorker*> waitForAny(const std::vector<StationWorker*>& workers,
+                                                  std::chrono::milliseconds timeout);
 
   private:
     platform::ChildProcess child_;

@@ -209,14 +209,24 @@ std::optional<ChildEnd> ChildProcess::reapWithin(std::chrono::milliseconds limit
     }
 }
 
-void waitForChildren(const std::vector<ChildProcess*>& children,
-                     std::chrono::milliseconds timeout) {
+std::vector<ChildProcess*> waitForChildren(const std::vector<ChildProcess*>& children,
+                                           std::chrono::milliseconds timeout) {
     std::vector<pollfd> fds;
-    for (const ChildProcess* child : children) {
-        if (child->state_->outFd >= 0)
+    std::vector<ChildProcess*> watched;
+    for (ChildProcess* child : children) {
+        if (child->state_->outFd >= 0) {
             fds.push_back({child->state_->outFd, POLLIN, 0});
+            watched.push_back(child);
+        }
     }
-    poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
+    std::vector<ChildProcess*> withNews;
+    if (poll(fds.data(), fds.size(), static_cast<int>(timeout.count())) <= 0)
+        return withNews;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents != 0)
+            withNews.push_back(watched[i]);
+    }
+    return withNews;
 }
 
 std::string ownExecutablePath() {

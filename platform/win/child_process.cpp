@@ -204,17 +204,24 @@ std::optional<ChildEnd> ChildProcess::reapWithin(std::chrono::milliseconds limit
     return ChildEnd{false, static_cast<int>(code)};
 }
 
-void waitForChildren(const std::vector<ChildProcess*>& children,
-                     std::chrono::milliseconds timeout) {
-    for (const ChildProcess* child : children) {
-        const auto& state = *child->state_;
-        if (state.outputEnded)
-            continue;
-        const std::lock_guard lock(state.output->mutex);
-        if (!state.output->unread.empty() || state.output->ended)
-            return;
-    }
+std::vector<ChildProcess*> waitForChildren(const std::vector<ChildProcess*>& children,
+                                           std::chrono::milliseconds timeout) {
+    const auto withNews = [&children] {
+        std::vector<ChildProcess*> found;
+        for (ChildProcess* child : children) {
+            const auto& state = *child->state_;
+            if (state.outputEnded)
+                continue;
+            const std::lock_guard lock(state.output->mutex);
+            if (!state.output->unread.empty() || state.output->ended)
+                found.push_back(child);
+        }
+        return found;
+    };
+    if (auto found = withNews(); !found.empty())
+        return found;
     WaitForSingleObject(newsEvent(), static_cast<DWORD>(timeout.count()));
+    return withNews();
 }
 
 std::string ownExecutablePath() {

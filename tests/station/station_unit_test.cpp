@@ -2,6 +2,7 @@
 #include "app/program_options.h"
 #include "results/record_csv.h"
 #include "station/station_log.h"
+#include "station/station_supervisor.h"
 #include "station/station_terminal_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,6 +95,38 @@ TEST(StationLogTest, DefaultFileIsOnePerDayUnderTheStateFolder) {
     EXPECT_EQ(StationLog("").pathFor(1700000000), "/state/kestrovan/station-2023-11-14.csv");
     EXPECT_EQ(StationLog("", "/var/bench").pathFor(1700000000),
               "/var/bench/station-2023-11-14.csv");
+}
+
+// The log paths a station showed, in order.
+class LogPathView : public StationView {
+  public:
+    void showRow(const PortRow&) override {}
+    void removeRow(int) override {}
+    void showTotals(const StationTotals&) override {}
+    void showLogPath(const std::string& path) override { paths.push_back(path); }
+    void showMessage(const std::string&) override {}
+
+    std::vector<std::string> paths;
+};
+
+TEST(StationLogTest, PathShownFollowsTheDayAcrossMidnightUtc) {
+    test::TempDir folder;
+    StationLog log("", folder.path());
+    std::time_t now = 1797465599; // 2026-12-16 23:59:59 UTC
+    StationSetup setup;
+    setup.program = "kestrovan";
+    // A named port that is not served: the station runs with no worker.
+    setup.namedPorts = {250};
+    setup.wallClock = [&now] { return now; };
+    LogPathView view;
+    StationSupervisor station(setup, log, view);
+    ASSERT_TRUE(station.step(0));
+    ASSERT_EQ(view.paths, std::vector<std::string>{folder.path() + "/station-2026-12-16.csv"});
+
+    now += 1;
+    ASSERT_TRUE(station.step(0));
+    EXPECT_EQ(view.paths.back(), folder.path() + "/station-2026-12-17.csv");
+    EXPECT_EQ(view.paths.size(), 2u) << "each path is shown once";
 }
 
 TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {
