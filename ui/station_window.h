@@ -13,6 +13,11 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTimer;
+
+namespace kv {
+class StationSupervisor;
+}
 
 namespace kv::ui {
 
@@ -52,6 +57,12 @@ class StationWindow : public QMainWindow, public StationView {
     std::function<void()> stopHandler_;
     bool closeAllowed_ = false;
 };
+
+// Lets supervisor read its workers' events from the window's event loop, every period
+// of timer, until it has ended. Then the window may be closed and the event loop quits,
+// unless the log broke: its message stays in front of the operator until they close the
+// window (which ends the program).
+void driveStationFromWindow(StationWindow& window, StationSupervisor& supervisor, QTimer& timer);
 
 // kestrovan --station with a display: the window drives the supervisor from its event
 // loop; returns the exit status.

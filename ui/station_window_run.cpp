@@ -12,6 +12,20 @@ constexpr int supervisorPeriodMs = 20;
 
 } // namespace
 
+void driveStationFromWindow(StationWindow& window, StationSupervisor& supervisor, QTimer& timer) {
+    QObject::connect(&timer, &QTimer::timeout, &window, [&window, &supervisor, &timer] {
+        if (StationInterrupts::takeRequest())
+            window.Button1Click();
+        if (!supervisor.step(0)) {
+            timer.stop();
+            window.allowClose();
+            if (!supervisor.logBroken())
+                QApplication::quit();
+        }
+    });
+    timer.start(supervisorPeriodMs);
+}
+
 int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     int exitCode = 0;
     const auto station = prepareStation(options, exitCode);
@@ -23,19 +37,7 @@ int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     StationSupervisor supervisor(station->setup, *station->log, window);
     window.setStopHandler([&supervisor] { supervisor.requestStop(); });
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
-        if (StationInterrupts::takeRequest())
-            window.Button1Click();
-        if (!supervisor.step(0)) {
-            timer.stop();
-            window.allowClose();
-            // A broken log's message stays in front of the operator until the window
-            // is closed.
-            if (!supervisor.logBroken())
-                QApplication::quit();
-        }
-    });
-    timer.start(supervisorPeriodMs);
+    driveStationFromWindow(window, supervisor, timer);
     window.show();
     QApplication::exec();
     finishRecords(*station);
