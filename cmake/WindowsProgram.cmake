@@ -2,13 +2,16 @@
 # double click opens the window and no console) and kestrovan.com, the same program for
 # the console subsystem (cmd and PowerShell run it when the user types "kestrovan", wait
 # for it, and show its output and exit status). Both carry the icon drawn from the logo,
-# the version resource of the project's version and the manifest (common controls 6,
+# the logo's pictures the windows show, the version resource of the project's version and the manifest (common controls 6,
 # per-monitor DPI awareness, asInvoker), and both must import system DLLs only.
 enable_language(RC)
 
 set(_resources ${CMAKE_BINARY_DIR}/windows-resources)
 set(KESTROVAN_ICON_FILE ${_resources}/kestrovan.ico)
 set(KESTROVAN_MANIFEST_FILE ${_resources}/kestrovan.manifest)
+set(KESTROVAN_LOGO_PICTURE_FILE ${_resources}/logo.dib)
+set(KESTROVAN_LOGO_ICON_FILE ${_resources}/logo-icon.dib)
+set(KESTROVAN_LOGO_FILES ${KESTROVAN_LOGO_PICTURE_FILE} ${KESTROVAN_LOGO_ICON_FILE})
 set(_version_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR})
 foreach(_part IN ITEMS PROJECT_VERSION_PATCH PROJECT_VERSION_TWEAK)
   if("${${_part}}" STREQUAL "")
@@ -28,8 +31,18 @@ add_custom_command(
   DEPENDS ${KESTROVAN_HOST_ICONS}
   COMMENT "Drawing the Windows program's icon"
   VERBATIM)
+add_custom_command(
+  OUTPUT ${KESTROVAN_LOGO_FILES}
+  COMMAND ${KESTROVAN_HOST_ICONS} --logo ${_resources}
+  DEPENDS ${KESTROVAN_HOST_ICONS}
+  COMMENT "Drawing the logo for the Windows program's windows"
+  VERBATIM)
 set_source_files_properties(${_resources}/kestrovan.rc PROPERTIES
-  OBJECT_DEPENDS "${KESTROVAN_ICON_FILE};${KESTROVAN_MANIFEST_FILE}")
+  OBJECT_DEPENDS "${KESTROVAN_ICON_FILE};${KESTROVAN_MANIFEST_FILE};${KESTROVAN_LOGO_FILES}")
+# For programs in other folders that carry the same resources (the source property above
+# holds in this folder only).
+add_custom_target(kestrovan-resource-files DEPENDS ${KESTROVAN_ICON_FILE} ${KESTROVAN_LOGO_FILES})
+set(KESTROVAN_RESOURCE_SCRIPT ${_resources}/kestrovan.rc)
 
 get_target_property(_sources kestrovan SOURCES)
 get_target_property(_libraries kestrovan LINK_LIBRARIES)

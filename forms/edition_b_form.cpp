@@ -57,9 +57,10 @@ void EditionBForm::SerialPort1Click() {
         portDialog_->dialogWindow().showWindow();
 }
 
+// The verdict before START: whoever sees START back sees the run's verdict beside it.
 void EditionBForm::showVerdict(std::string_view text, Colour, bool) {
-    leaveBusy();
     statusBar().setPanelText(kv::engine.panelStatus, text);
+    leaveBusy();
 }
 
 void EditionBForm::showNote(std::string_view text, Colour) {

@@ -3,18 +3,26 @@
 //   kestrovan-icons OUTPUT_DIR ICON_NAME
 // writes OUTPUT_DIR/scalable/apps/ICON_NAME.svg and OUTPUT_DIR/NxN/apps/ICON_NAME.png;
 //   kestrovan-icons --ico FILE
-// writes FILE, an .ico with the sizes Windows shows (title bar, taskbar, Explorer).
+// writes FILE, an .ico with the sizes Windows shows (title bar, taskbar, Explorer);
+//   kestrovan-icons --logo DIR
+// writes DIR/logo.dib and DIR/logo-icon.dib, the logo's picture and icon as the Windows
+// windows draw them from the program's resources (packed_dib.h).
 #include "packaging/ico_file.h"
+#include "packaging/packed_dib.h"
 #include "packaging/wing_svg.h"
+#include "ui/logo_picture.h"
 #include "ui/logo_wing.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -59,18 +67,48 @@ bool writeIco(const QString& path) {
                static_cast<qint64>(ico.size());
 }
 
+bool writeDib(const QString& path, QSize size) {
+    const QImage image = kv::ui::logoImage(size);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        pixels.insert(pixels.end(), row, row + image.width());
+    }
+    const std::string dib = kv::packaging::packedDib(image.width(), image.height(), pixels);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(dib.data(), static_cast<qint64>(dib.size())) ==
+               static_cast<qint64>(dib.size());
+}
+
+// The word mark's font needs a GUI application; the build machine may have no display.
+bool writeLogo(int argc, char** argv, const QString& dir) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    return QDir().mkpath(dir) && writeDib(dir + "/logo.dib", kv::ui::logoPictureSize) &&
+           writeDib(dir + "/logo-icon.dib", kv::ui::logoIconSize);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: kestrovan-icons OUTPUT_DIR ICON_NAME\n"
-                             "       kestrovan-icons --ico FILE\n");
+                             "       kestrovan-icons --ico FILE\n"
+                             "       kestrovan-icons --logo DIR\n");
         return 2;
     }
     if (std::string_view(argv[1]) == "--ico") {
         if (writeIco(QString::fromLocal8Bit(argv[2])))
             return 0;
         std::fprintf(stderr, "kestrovan-icons: cannot write the icon file %s\n", argv[2]);
+        return 1;
+    }
+    if (std::string_view(argv[1]) == "--logo") {
+        if (writeLogo(argc, argv, QString::fromLocal8Bit(argv[2])))
+            return 0;
+        std::fprintf(stderr, "kestrovan-icons: cannot write the logo into %s\n", argv[2]);
         return 1;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);

@@ -1,4 +1,5 @@
 #include "packaging/ico_file.h"
+#include "packaging/packed_dib.h"
 #include "ui/logo_wing.h"
 
 #include <QBuffer>
@@ -73,6 +74,26 @@ TEST(WindowsIconFile, EachEntryLeadsToItsOwnImage) {
                                               static_cast<int>(length), "PNG");
         EXPECT_EQ(image.size(), QSize(size, size));
         EXPECT_EQ(image.pixelColor(0, 0).red(), size % 256);
+    }
+}
+
+// Windows draws the logo straight from these bytes: a wrong sign of the height turns
+// the picture upside down, a wrong byte order swaps its colours.
+TEST(PackedDib, HeaderAndPixelsAsWindowsReadsThem) {
+    const std::vector<std::uint32_t> pixels = {0xFF102030, 0x80402000, 0x00000000,
+                                               0xFFFFFFFF, 0x40404040, 0xFF000080};
+    const std::string dib = packaging::packedDib(3, 2, pixels);
+    ASSERT_EQ(dib.size(), 40u + 4 * pixels.size());
+    EXPECT_EQ(littleEndian(dib, 0, 4), 40u) << "header size";
+    EXPECT_EQ(littleEndian(dib, 4, 4), 3u) << "width";
+    EXPECT_EQ(static_cast<std::int32_t>(littleEndian(dib, 8, 4)), -2) << "top row first";
+    EXPECT_EQ(littleEndian(dib, 12, 2), 1u) << "planes";
+    EXPECT_EQ(littleEndian(dib, 14, 2), 32u) << "bits per pixel";
+    EXPECT_EQ(littleEndian(dib, 16, 4), 0u) << "not compressed";
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::size_t at = 40 + 4 * i;
+        EXPECT_EQ(static_cast<unsigned char>(dib[at]), pixels[i] & 0xFF) << "blue of " << i;
+        EXPECT_EQ(static_cast<unsigned char>(dib[at + 3]), pixels[i] >> 24) << "alpha of " << i;
     }
 }
 

@@ -1,13 +1,14 @@
 // The edition A and edition C windows under Wine (builds of their own edition strings,
 // KESTROVAN_EDITION_A_PROGRAM and KESTROVAN_EDITION_C_PROGRAM): the verdict shows in its
 // colour as the screen shows it, green for a programmed device and red for a failure;
-// and "\P" holding UDP port 3004 in editions A and B.
+// the logo drawn in edition C's image; and "\P" holding UDP port 3004 in editions A and B.
 #include "tests/support/temp_dir.h"
 #include "tests/windows/devsim_peer.h"
 #include "tests/windows/wine_desktop.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -115,6 +116,39 @@ INSTANTIATE_TEST_SUITE_P(
         EditionCase{"KESTROVAN_EDITION_C_PROGRAM", "Update FW", {}, green, false},
         EditionCase{
             "KESTROVAN_EDITION_C_PROGRAM", "Update FW", {"--drop-after", "10"}, red, false}));
+
+// Pixels near the logo's deep blue (its word mark) inside the visible images: the empty,
+// captionless static controls.
+int deepBluePixelsInImages(const json& window, const test::Screenshot& shot) {
+    int found = 0;
+    for (const auto& control : window["controls"]) {
+        if (control["class"] != "Static" || control["text"] != "" ||
+            !control["visible"].get<bool>())
+            continue;
+        const auto& r = control["rect"];
+        for (int y = r[1].get<int>(); y < r[3].get<int>(); ++y) {
+            for (int x = r[0].get<int>(); x < r[2].get<int>(); ++x) {
+                const test::Colour pixel = shot.at(x, y);
+                found += std::abs(pixel.red - 16) < 24 && std::abs(pixel.green - 52) < 24 &&
+                         std::abs(pixel.blue - 112) < 24;
+            }
+        }
+    }
+    return found;
+}
+
+// Edition C shows the logo's picture from the start (edition A shows it only for some
+// edition strings, edition B has none).
+TEST_F(WineEditionWindow, EditionCShowsTheLogo) {
+    const std::string path = test::environmentValue("KESTROVAN_EDITION_C_PROGRAM");
+    imageName = std::filesystem::path(path).filename().string();
+    process = WineDesktop::start(path, {});
+    const auto window = WineDesktop::waitForWindow(imageName, "", [](const json& w) {
+        return isMainWindow(w) && deepBluePixelsInImages(w, WineDesktop::screenshot()) >= 30;
+    });
+    ASSERT_TRUE(window) << "no logo in " << WineDesktop::survey(imageName).dump();
+    caption = (*window)["text"];
+}
 
 // Whether this machine's UDP port is free: a bind without address sharing succeeds.
 bool udpPortFree(std::uint16_t port) {

@@ -1,6 +1,7 @@
 #include "ui/win32/form_window.h"
 
 #include "ui/exception_display.h"
+#include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
 
@@ -142,6 +143,16 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
         if (NativeControl* control = byHandle(reinterpret_cast<HWND>(l)))
             return reinterpret_cast<LRESULT>(control->paintColours(reinterpret_cast<HDC>(w)));
         break;
+    case WM_DRAWITEM:
+        if (NativeControl* control =
+                byHandle(reinterpret_cast<const DRAWITEMSTRUCT*>(l)->hwndItem)) {
+            control->draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+            return TRUE;
+        }
+        break;
+    case WM_DPICHANGED:
+        changeDpi(HIWORD(w), *reinterpret_cast<const RECT*>(l));
+        return 0;
     case WM_CLOSE:
         close();
         return 0;
@@ -172,6 +183,16 @@ void FormWindow::command(int id, int code) {
     else if (code == STN_DBLCLK && (described.kind == forms::ControlKind::label ||
                                     described.kind == forms::ControlKind::image))
         events_->doubleClick(described.name);
+}
+
+// The window went to a screen of another dpi: it takes the frame Windows suggests there,
+// and its controls are placed and their fonts made anew from the form's 96-dpi lengths.
+void FormWindow::changeDpi(int dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& control : controls_)
+        control->changeDpi(dpi);
 }
 
 // The form decides; the main window then ends the program, any other only hides.
@@ -230,6 +251,7 @@ void FormWindow::setApplicationTitle(std::string_view) {}
 void FormWindow::showWindow() {
     if (events_)
         events_->shown();
+    showHeldValues();
     ShowWindow(handle_, SW_SHOW);
     SetForegroundWindow(handle_);
 }

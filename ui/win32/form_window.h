@@ -42,6 +42,7 @@ class FormWindow : public forms::WindowSurface {
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     void command(int id, int code);
     void close();
+    void changeDpi(int dpi, const RECT& suggested);
     NativeControl& find(std::string_view name);
     NativeControl* byHandle(HWND control);
     void buildControls();

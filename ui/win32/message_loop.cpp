@@ -1,5 +1,7 @@
 #include "ui/win32/message_loop.h"
 
+#include "ui/win32/held_values.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -37,8 +39,13 @@ void removeModelessWindow(HWND window) {
 
 int runMessageLoop() {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+    for (;;) {
+        // Idle from here on, maybe after an update: its last values are shown.
+        showHeldValues();
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
         dispatch(message);
+    }
     return static_cast<int>(message.wParam);
 }
 
@@ -48,6 +55,7 @@ void processPendingMessages() {
     if (const ULONGLONG now = GetTickCount64(); now - paintedAtMs >= paintPaceMs) {
         taken |= PM_QS_PAINT;
         paintedAtMs = now;
+        showHeldValues();
     }
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, taken)) {

@@ -12,8 +12,9 @@ void removeModelessWindow(HWND window);
 // Runs until the main window ends the loop (WM_QUIT); its exit code.
 int runMessageLoop();
 // Handles the messages waiting now and returns; a quit asked meanwhile is kept for the
-// message loop. Input, posted and sent messages are handled at each call, paints at most
-// every 200 ms (the message loop paints the rest once the update is over).
+// message loop. Input, posted and sent messages are handled at each call; paints, and the
+// values the controls hold (held_values.h), at most every 200 ms (the message loop shows
+// the rest once the update is over).
 void processPendingMessages();
 
 } // namespace kv::ui::win32

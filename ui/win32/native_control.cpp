@@ -1,6 +1,7 @@
 #include "ui/win32/native_control.h"
 
 #include "platform/win/wide_text.h"
+#include "ui/win32/logo_bitmap.h"
 #include "ui/win32/native_text.h"
 
 // After windows.h, which native_control.h includes.
@@ -48,7 +49,7 @@ NativeKind nativeKindOf(const forms::ControlDescription& description) {
     case ControlKind::bevel:
         return {L"STATIC", SS_ETCHEDFRAME, 0};
     case ControlKind::image:
-        return {L"STATIC", SS_NOTIFY, 0};
+        return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::progressBar:
         return {PROGRESS_CLASSW, description.smooth ? DWORD{PBS_SMOOTH} : 0, 0};
     case ControlKind::statusBar:
@@ -82,11 +83,8 @@ NativeControl::NativeControl(const forms::ControlDescription& description, HWND 
         GetModuleHandleW(nullptr), nullptr);
     // A later control lies above an earlier one.
     SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    setFont(description.font.value_or(formFont));
-    if (description.kind == ControlKind::statusBar)
-        setPanelWidths();
-    if (description.kind == ControlKind::listBox && description.itemHeight > 0)
-        SendMessageW(handle_, LB_SETITEMHEIGHT, 0, scaled(description.itemHeight));
+    keepFont(description.font.value_or(formFont));
+    changeDpi(dpi_);
     if (!description.items.empty()) {
         for (const std::string_view item : description.items)
             addItem(item);
@@ -95,8 +93,9 @@ NativeControl::NativeControl(const forms::ControlDescription& description, HWND 
 }
 
 NativeControl::~NativeControl() {
-    if (font_)
-        DeleteObject(font_);
+    forgetHeldValues(*this);
+    if (nativeFont_)
+        DeleteObject(nativeFont_);
     if (brush_)
         DeleteObject(brush_);
 }
@@ -116,6 +115,16 @@ void NativeControl::setPanelWidths() {
     SendMessageW(handle_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
+void NativeControl::changeDpi(int dpi) {
+    dpi_ = dpi;
+    setPlace(place_);
+    applyFont();
+    if (description_.kind == ControlKind::statusBar)
+        setPanelWidths();
+    if (description_.kind == ControlKind::listBox && description_.itemHeight > 0)
+        SendMessageW(handle_, LB_SETITEMHEIGHT, 0, scaled(description_.itemHeight));
+}
+
 HBRUSH NativeControl::paintColours(HDC context) {
     SetTextColor(context, colourRefOf(fontColour_));
     if (description_.transparent) {
@@ -124,6 +133,11 @@ HBRUSH NativeControl::paintColours(HDC context) {
     }
     SetBkColor(context, colourRefOf(colour_));
     return brush_ ? brush_ : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+void NativeControl::draw(const DRAWITEMSTRUCT& item) {
+    drawPicture(item.hDC, description_.picture, description_.fit, item.rcItem,
+                colourRefOf(colour_));
 }
 
 void NativeControl::setCaption(std::string_view text) {
@@ -135,6 +149,7 @@ std::string NativeControl::caption() const {
 }
 
 void NativeControl::setVisible(bool visible) {
+    showHeldValues();
     ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
     for (NativeControl* inner : inner_)
         ShowWindow(inner->handle_, visible && inner->description_.visible ? SW_SHOWNA : SW_HIDE);
@@ -145,6 +160,7 @@ bool NativeControl::visible() const {
 }
 
 void NativeControl::setEnabled(bool enabled) {
+    showHeldValues();
     EnableWindow(handle_, enabled);
 }
 
@@ -153,6 +169,7 @@ bool NativeControl::enabled() const {
 }
 
 void NativeControl::setColour(Colour colour) {
+    showHeldValues();
     colour_ = colour;
     if (brush_)
         DeleteObject(brush_);
@@ -161,22 +178,35 @@ void NativeControl::setColour(Colour colour) {
 }
 
 void NativeControl::setFontColour(Colour colour) {
+    showHeldValues();
     fontColour_ = colour;
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
+void NativeControl::setFont(const forms::Font& font) {
+    keepFont(font);
+    applyFont();
+}
+
+// The face is copied: the caller's text need not outlive the call.
+void NativeControl::keepFont(const forms::Font& font) {
+    fontFace_ = font.face;
+    font_ = font;
+    font_.face = fontFace_;
+}
+
 // The height's sign means what CreateFont takes it to mean: negative the character
 // height, positive the cell height.
-void NativeControl::setFont(const forms::Font& font) {
-    HFONT made = CreateFontW(scaled(font.height), 0, 0, 0,
-                             font.style == forms::FontStyle::bold ? FW_BOLD : FW_NORMAL,
-                             font.style == forms::FontStyle::italic, FALSE, FALSE, DEFAULT_CHARSET,
+void NativeControl::applyFont() {
+    HFONT made = CreateFontW(scaled(font_.height), 0, 0, 0,
+                             font_.style == forms::FontStyle::bold ? FW_BOLD : FW_NORMAL,
+                             font_.style == forms::FontStyle::italic, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, wideOfLatin1(font.face).c_str());
+                             DEFAULT_PITCH | FF_DONTCARE, wideOfLatin1(font_.face).c_str());
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
-    if (font_)
-        DeleteObject(font_);
-    font_ = made;
+    if (nativeFont_)
+        DeleteObject(nativeFont_);
+    nativeFont_ = made;
 }
 
 void NativeControl::setAlignment(forms::Align align) {
@@ -192,6 +222,7 @@ void NativeControl::setFocus() {
 }
 
 void NativeControl::repaint() {
+    showHeldValues();
     RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -206,11 +237,13 @@ void NativeControl::setPlace(forms::Rect place) {
 }
 
 void NativeControl::setPosition(int position) {
-    changeWithoutPainting(PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    heldPosition_ = position;
+    holdUntilShown(*this);
 }
 
 void NativeControl::setMaximum(int maximum) {
-    SendMessageW(handle_, PBM_SETRANGE32, 0, maximum);
+    heldMaximum_ = maximum;
+    holdUntilShown(*this);
 }
 
 void NativeControl::setSmooth(bool smooth) {
@@ -220,6 +253,7 @@ void NativeControl::setSmooth(bool smooth) {
 }
 
 void NativeControl::setState(ProgressState state) {
+    showHeldValues();
     WPARAM native = PBST_NORMAL;
     if (state == ProgressState::paused)
         native = PBST_PAUSED;
@@ -231,19 +265,25 @@ void NativeControl::setState(ProgressState state) {
 void NativeControl::setPanelText(int panel, std::string_view text) {
     if (panel < 0 || static_cast<std::size_t>(panel) >= description_.panelWidths.size())
         return;
-    changeWithoutPainting(SB_SETTEXTW, static_cast<WPARAM>(panel),
-                          reinterpret_cast<LPARAM>(wideOfLatin1(text).c_str()));
+    heldPanelTexts_.resize(description_.panelWidths.size());
+    heldPanelTexts_[static_cast<std::size_t>(panel)] = std::string(text);
+    holdUntilShown(*this);
 }
 
-// The engine moves the progress bar and rewrites a status panel once per frame, hundreds
-// of times a run. Some common controls (Wine's among them) paint at once on each change,
-// on the engine's own thread; with redraw off the value changes alone, and the paint is
-// left to the message loop, which paints at its own pace (message_loop.cpp).
-void NativeControl::changeWithoutPainting(UINT message, WPARAM w, LPARAM l) {
-    SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(handle_, message, w, l);
-    SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(handle_, nullptr, FALSE);
+// The range first, so that the position is taken within it.
+void NativeControl::setHeldValues() {
+    if (heldMaximum_)
+        SendMessageW(handle_, PBM_SETRANGE32, 0, *heldMaximum_);
+    if (heldPosition_)
+        SendMessageW(handle_, PBM_SETPOS, static_cast<WPARAM>(*heldPosition_), 0);
+    heldMaximum_.reset();
+    heldPosition_.reset();
+    for (std::size_t panel = 0; panel < heldPanelTexts_.size(); ++panel) {
+        if (heldPanelTexts_[panel])
+            SendMessageW(handle_, SB_SETTEXTW, panel,
+                         reinterpret_cast<LPARAM>(wideOfLatin1(*heldPanelTexts_[panel]).c_str()));
+    }
+    heldPanelTexts_.clear();
 }
 
 void NativeControl::clearItems() {

@@ -2,12 +2,16 @@
 // One control of a form as a Win32 child window: every face of the control surface that
 // its kind can take (a progress bar is also the engine's ProgressControl, a status bar
 // its StatusBarControl, a list or drop-down box a ListControl). What it is to look like
-// (colours, font, alignment) is kept here and applied when the window asks it to paint.
+// (colours, font, alignment) is kept here and applied when the window asks it to paint;
+// a bar's position and maximum and the panels' texts wait here until the windows are
+// painted (held_values.h).
 #include "forms/form_description.h"
+#include "ui/win32/held_values.h"
 
 // clang-format off
 #include <windows.h>
 // clang-format on
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,8 @@ namespace kv::ui::win32 {
 class NativeControl : public forms::Control,
                       public ProgressControl,
                       public StatusBarControl,
-                      public forms::ListControl {
+                      public forms::ListControl,
+                      public HeldValues {
   public:
     // Controls held by another (a panel's) are children of the window all the same, the
     // holder's corner at origin; lengths are at 96 dpi and drawn at the window's dpi.
@@ -34,6 +39,10 @@ class NativeControl : public forms::Control,
     forms::Point innerOrigin() const { return {origin_.x + place_.x, origin_.y + place_.y}; }
     // WM_CTLCOLORSTATIC and friends: the colours to paint with, and the brush.
     HBRUSH paintColours(HDC context);
+    // WM_DRAWITEM of an image: its picture.
+    void draw(const DRAWITEMSTRUCT& item);
+    // The window moved to a screen of another dpi: place, font and panels drawn anew at it.
+    void changeDpi(int dpi);
 
     void setCaption(std::string_view text) override;
     std::string caption() const override;
@@ -63,22 +72,31 @@ class NativeControl : public forms::Control,
     void select(int position) override;
     int selection() const override;
 
+    void setHeldValues() override;
+
   private:
     int scaled(int length) const;
+    void keepFont(const forms::Font& font);
+    void applyFont();
     bool isCombo() const { return description_.kind == forms::ControlKind::comboBox; }
     void setPanelWidths();
-    void changeWithoutPainting(UINT message, WPARAM w, LPARAM l);
 
     const forms::ControlDescription& description_;
     HWND handle_ = nullptr;
     forms::Point origin_;
     int dpi_;
     forms::Rect place_;
-    HFONT font_ = nullptr;
+    // The font at 96 dpi, kept to be drawn again at another dpi.
+    std::string fontFace_;
+    forms::Font font_;
+    HFONT nativeFont_ = nullptr;
     Colour colour_ = colourBtnFace;
     Colour fontColour_ = colourBlack;
     HBRUSH brush_ = nullptr;
     std::vector<NativeControl*> inner_;
+    std::optional<int> heldPosition_;
+    std::optional<int> heldMaximum_;
+    std::vector<std::optional<std::string>> heldPanelTexts_;
 };
 
 } // namespace kv::ui::win32

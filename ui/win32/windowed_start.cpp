@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "ui/exception_display.h"
+#include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
 #include "ui/win32/window_set.h"
@@ -21,8 +22,10 @@ namespace {
 
 constexpr int exitWindowCreationFailed = 1;
 
-// Owned by the window in front, so it stays with the program's windows.
+// Owned by the window in front, so it stays with the program's windows. The box's own
+// loop does not show the values the controls hold: they are shown before it.
 int nativeMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    ui::win32::showHeldValues();
     MessageBoxW(GetActiveWindow(), ui::win32::wideOfLatin1(text).c_str(),
                 ui::win32::wideOfLatin1(caption).c_str(), MB_OK | (flags & MB_TOPMOST));
     return platform::idOk;
