@@ -23,7 +23,9 @@ std::string packedDib(int width, int height, const std::vector<std::uint32_t>& p
     putLittleEndian(out, bitsPerPixel, 2);
     putLittleEndian(out, 0, 4); // BI_RGB: not compressed
     putLittleEndian(out, static_cast<std::uint32_t>(pixels.size() * 4), 4);
-    putLittleEndian(out, 0, 4 * 4); // resolution and palette: none
+    // Resolution across and down, palette size and important colours: none.
+    for (int word = 0; word < 4; ++word)
+        putLittleEndian(out, 0, 4);
     for (const std::uint32_t pixel : pixels)
         putLittleEndian(out, pixel, 4);
     return out;
