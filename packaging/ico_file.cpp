@@ -1,4 +1,5 @@
 #include "packaging/ico_file.h"
+#include "packaging/little_endian.h"
 
 #include <cstdint>
 
@@ -7,11 +8,6 @@ namespace {
 
 constexpr std::size_t headerSize = 6;
 constexpr std::size_t entrySize = 16;
-
-void appendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-    for (int byte = 0; byte < bytes; ++byte)
-        out.push_back(static_cast<char>((value >> (8 * byte)) & 0xFF));
-}
 
 } // namespace
 
