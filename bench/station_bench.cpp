@@ -8,6 +8,7 @@
 // A device's update time is measured as bench/update_bench.cpp measures it: from the
 // first poll the device saw (the simulator's own clock, read from its report) to the
 // moment its verdict reached the output (for the station: once recorded).
+#include "bench/bench_figures.h"
 #include "bench/devsim_stats.h"
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
@@ -33,6 +34,9 @@
 
 namespace {
 
+using kv::bench::hex;
+using kv::bench::median;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -44,12 +48,6 @@ constexpr std::uint8_t deviceCodes[] = {0xFC, 0x48};
 // How often the bench looks at a program's output for verdicts: fine enough for half a
 // thousandth of a two-second update, coarse enough to leave the cores to the devices.
 constexpr auto outputLookPeriod = 1ms;
-
-std::string hex(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
-}
 
 std::string portName(int com) {
     return "COM" + std::to_string(com);
@@ -142,11 +140,6 @@ struct Figures {
     double medianRatio = 0;
     double ownCpuMs = 0;
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The ratio of a device's update (its first poll to verdictAt) to its wire-time bound.
 double updateRatio(Device& device, Clock::time_point verdictAt) {

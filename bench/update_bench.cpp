@@ -8,6 +8,7 @@
 // KESTROVAN_BENCH_WINDOW_PROGRAM as well, the same updates are then started from the
 // edition B window (bench/wine_window_run.h) and printed as a table of their own.
 
+#include "bench/bench_figures.h"
 #include "bench/devsim_stats.h"
 #include "bench/wine_window_run.h"
 #include "payload/image_selection.h"
@@ -29,6 +30,9 @@
 #include <vector>
 
 namespace {
+
+using kv::bench::hex;
+using kv::bench::median;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -96,12 +100,6 @@ bool hasLine(const std::string& output, const std::string& text) {
            output.find(text + "\r\n") != std::string::npos;
 }
 
-std::string hex(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
-}
-
 double cpuMsOfChildren() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -153,11 +151,6 @@ RunFigures measuredRun(kv::test::ChildProcess& devsim, std::size_t& consumed, Up
     devsim.signal(SIGUSR1);
     figures.boundMs = kv::bench::wireBoundMs(kv::bench::readStats(devsim, consumed));
     return figures;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The medians of a row's runs: run time, bound, their ratio and the updater's CPU time.
