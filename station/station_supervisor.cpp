@@ -223,8 +223,9 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         if (logBroken_)
             endWorker(port);
     } else if (name == "status") {
-        // A verdict shows only once it is recorded.
-        if (flag(event, "verdict"))
+        // A verdict shows only once it is recorded; a port whose --once wait ran out
+        // keeps saying so while its search winds down.
+        if (flag(event, "verdict") || port.noDevice)
             return;
         port.row.status = trimmed(text(event, "text"));
     } else if (name == "progress") {
