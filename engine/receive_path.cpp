@@ -176,6 +176,11 @@ bool ReadingWait::nextRound() {
         pumpDelay(waitStepMs);
         return true;
     }
+    // The window's messages come before the wait, not between it and the read: at the
+    // start of a reply wait the frame just written is still on the line, so a paint costs
+    // the run nothing there, while one between the reply's arrival and its reading
+    // delays every frame after it.
+    platform::processPendingMessages();
     const std::int64_t leftNs = deadlineNs_ - nowNs();
     if (leftNs <= 0)
         return false;
@@ -184,7 +189,6 @@ bool ReadingWait::nextRound() {
         loseLink();
         return false;
     }
-    platform::processPendingMessages();
     return true;
 }
 

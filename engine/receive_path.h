@@ -24,9 +24,9 @@ enum class WaitMode { waking, sleeping };
 WaitMode waitMode();
 void setWaitMode(WaitMode mode);
 
-// The rounds of one wait that reads the port, totalMs long. Each nextRound() waits (for
-// input or 5 ms), then lets the window handle its messages; false once the wait's time
-// is used up. With no port open it sleeps 5 ms per round, like pumpDelay.
+// The rounds of one wait that reads the port, totalMs long. Each nextRound() lets the
+// window handle its messages, then waits (for input or 5 ms); false once the wait's time
+// is used up. Sleeping, or with no port open, it sleeps 5 ms per round, like pumpDelay.
 class ReadingWait {
   public:
     explicit ReadingWait(int totalMs);
