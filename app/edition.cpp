@@ -19,21 +19,9 @@ constexpr std::array<std::string_view, 13> editionCTokens = {
 
 } // namespace
 
-std::string_view buildDate() {
-#ifdef KESTROVAN_BUILD_DATE
-    return KESTROVAN_BUILD_DATE;
-#else
-    return __DATE__;
-#endif
-}
+std::string_view buildDate() { return KESTROVAN_BUILD_DATE; }
 
-std::string_view buildTime() {
-#ifdef KESTROVAN_BUILD_TIME
-    return KESTROVAN_BUILD_TIME;
-#else
-    return __TIME__;
-#endif
-}
+std::string_view buildTime() { return KESTROVAN_BUILD_TIME; }
 
 std::string buildTitleText(std::string_view editionText) {
     std::string title = "Updater " KESTROVAN_VERSION;

@@ -6,7 +6,7 @@
 namespace kv::packaging {
 namespace {
 
-constexpr std::size_t headerSize = 6;
+constexpr std::size_t directoryHeaderSize = 6;
 constexpr std::size_t entrySize = 16;
 
 } // namespace
@@ -16,7 +16,7 @@ std::string icoFile(const std::vector<IconImage>& images) {
     appendLittleEndian(out, 0, 2); // reserved
     appendLittleEndian(out, 1, 2); // an icon, not a cursor
     appendLittleEndian(out, static_cast<std::uint32_t>(images.size()), 2);
-    std::size_t offset = headerSize + entrySize * images.size();
+    std::size_t offset = directoryHeaderSize + entrySize * images.size();
     for (const IconImage& image : images) {
         // 256 pixels is written as 0.
         out.push_back(static_cast<char>(image.size & 0xFF));

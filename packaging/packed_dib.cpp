@@ -4,14 +4,14 @@
 namespace kv::packaging {
 namespace {
 
-constexpr int headerSize = 40;
+constexpr int infoHeaderSize = 40;
 constexpr int bitsPerPixel = 32;
 
 } // namespace
 
 std::string packedDib(int width, int height, const std::vector<std::uint32_t>& pixels) {
     std::string out;
-    appendLittleEndian(out, headerSize, 4);
+    appendLittleEndian(out, infoHeaderSize, 4);
     appendLittleEndian(out, static_cast<std::uint32_t>(width), 4);
     // A negative height: the rows run from the top down.
     appendLittleEndian(out, static_cast<std::uint32_t>(-height), 4);

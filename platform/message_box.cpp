@@ -4,15 +4,15 @@
 
 namespace kv::platform {
 namespace {
-MessageBoxHook currentHook = &messageBoxToStandardError;
+MessageBoxHook currentBoxHook = &messageBoxToStandardError;
 }
 
 void setMessageBoxHook(MessageBoxHook hook) {
-    currentHook = hook ? hook : &messageBoxToStandardError;
+    currentBoxHook = hook ? hook : &messageBoxToStandardError;
 }
 
 int showMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    return currentHook(text, caption, flags);
+    return currentBoxHook(text, caption, flags);
 }
 
 int messageBoxToStandardError(const std::string& text, const std::string& caption, unsigned) {

@@ -2,14 +2,14 @@
 
 namespace kv::platform {
 namespace {
-PendingMessagesHook currentHook = nullptr;
+PendingMessagesHook currentPendingHook = nullptr;
 }
 
-void setPendingMessagesHook(PendingMessagesHook hook) { currentHook = hook; }
+void setPendingMessagesHook(PendingMessagesHook hook) { currentPendingHook = hook; }
 
 void processPendingMessages() {
-    if (currentHook)
-        currentHook();
+    if (currentPendingHook)
+        currentPendingHook();
 }
 
 } // namespace kv::platform

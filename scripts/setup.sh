@@ -1,11 +1,11 @@
-# Shared by ./run and ./test: installs the Debian packages that are missing (and only
-# those), then configures and builds one build folder.
+# Shared by ./run, ./test, ./package and the stage scripts: installs the Debian packages
+# that are missing (and only those), then configures and builds one build folder.
 set -euo pipefail
 
 KV_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins
              libgtest-dev libgmock-dev googletest xvfb fonts-liberation fonts-dejavu-extra
              dpkg-dev file desktop-file-utils appstream lintian nlohmann-json3-dev libssl-dev
-             libsqlite3-dev libpq-dev uuid-dev postgresql)
+             libsqlite3-dev libpq-dev uuid-dev postgresql ccache mold)
 # Only the Windows stage of ./test needs these (tests/windows/run); ./run stays light.
 KV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb imagemagick)
 
@@ -27,10 +27,46 @@ kv_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# kv_build DIR [cmake options...]
-kv_build() {
-    local dir="$1"
+# kv_configure DIR [cmake options...]: the sources' date, not today's, goes into the
+# program's title, the manual pages and the package, so the same commit always builds the
+# same files, and a compiler cache keeps serving them.
+kv_configure() {
+    local dir="$1" epoch
     shift
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git -C "$KV_ROOT" log -1 --format=%ct 2>/dev/null); then
+        export SOURCE_DATE_EPOCH="$epoch"
+    fi
     cmake -S "$KV_ROOT" -B "$KV_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$KV_ROOT/$dir" --parallel "$(nproc)"
+}
+
+# kv_build DIR [cmake options...] [-- TARGET...]: configures DIR and builds the targets
+# named after "--", everything when none are.
+kv_build() {
+    local dir="$1" options=() targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    for target in "$@"; do
+        targets+=(--target "$target")
+    done
+    kv_configure "$dir" "${options[@]}"
+    cmake --build "$KV_ROOT/$dir" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# kv_build_main [TARGET...]: the main build in build/, the one the demo runs, the tests
+# test and the Debian package ships: -O2 -g with Debian's hardening flags (fortified
+# functions, stack protector, read-only relocations, immediate binding), as a Debian
+# build sets them; the package strips the programs. The debug prefix maps stay out: they
+# would name this folder in every compile command and keep a clone elsewhere from using
+# the compiler cache.
+kv_build_main() {
+    local cxxflags ldflags
+    cxxflags="$(DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" \
+        DEB_CXXFLAGS_MAINT_STRIP="-g -O2" dpkg-buildflags --get CXXFLAGS)"
+    cxxflags+=" $(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get CPPFLAGS)"
+    ldflags="$(DEB_BUILD_MAINT_OPTIONS="hardening=+all" dpkg-buildflags --get LDFLAGS)"
+    kv_build build -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -- "$@"
 }

@@ -12,8 +12,6 @@
 namespace kv::test {
 namespace {
 
-const Bytes resetVector{0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
-
 using Failure = EndToEnd;
 
 void expectRedVerdict(const RecordingView& view, const std::string& text) {

@@ -11,6 +11,8 @@
 namespace kv::test {
 
 inline constexpr int simComNumber = 9;
+// The reset vector the end-to-end images carry.
+inline const Bytes resetVector{0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
 
 // One press of a start button: the search, then the run when a device was found.
 struct Press {

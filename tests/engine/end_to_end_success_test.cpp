@@ -10,8 +10,6 @@
 namespace kv::test {
 namespace {
 
-const Bytes resetVector{0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
-
 template <typename T, typename U> bool contains(const std::vector<T>& list, const U& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }

@@ -1,6 +1,7 @@
 // The simulated device from the wire: a real pseudo-terminal reached as COM<n> through a
 // temporary port map, opened with the platform's serial calls.
 #include "sim/simulated_device.h"
+#include "tests/sim/sample_frames.h"
 #include "tests/sim/wire_client.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,13 +21,9 @@ using test::WireClient;
 
 constexpr int com = 41;
 
-// PIC18 write frame at 0x100, 4 bytes that descramble with key 0x20 to 12 34 56 78.
-const Bytes write100 = {0x00, 0x01, 0x00, 0x04, 0x32, 0x14, 0x76, 0x58, 0xE7};
-const Bytes write140 = {0x00, 0x01, 0x40, 0x04, 0x72, 0x54, 0x36, 0x18, 0xA7};
-const Bytes fix7E40 = {0x00, 0x7E, 0x40, 0x01, 0xFF, 0x42};
 const Bytes extendedV5 = {0x56, 0x05, 0x42, 0x02, 0x03, 0x4B};
 
-SimConfig testConfig() {
+SimConfig wireConfig() {
     SimConfig config;
     config.script[0].biosVersion = 5;
     config.key = 0x20;
@@ -45,9 +42,9 @@ class SimulatedDeviceTest : public ::testing::Test {
 };
 
 TEST_F(SimulatedDeviceTest, IdentificationExchangePerMode) {
-    SimConfig basic = testConfig();
+    SimConfig basic = wireConfig();
     basic.script[0].identMode = IdentMode::Basic;
-    SimConfig withRecord = testConfig();
+    SimConfig withRecord = wireConfig();
     withRecord.script[0].biosVersion = 8;
     withRecord.script[0].recordText = "XY";
     withRecord.script[0].keepStart = 0x0F80;
@@ -58,7 +55,7 @@ TEST_F(SimulatedDeviceTest, IdentificationExchangePerMode) {
         Bytes expected;
     } cases[] = {
         {"basic", basic, {0x42, 0x4B}},
-        {"extended", testConfig(), extendedV5},
+        {"extended", wireConfig(), extendedV5},
         {"extended with record",
          withRecord,
          {0x56, 0x08, 0x42, 0x02, 0x03, 0x4B, 0x52, 0x1C, 0x00, 0x58, 0x59, 0,   0,
@@ -75,7 +72,7 @@ TEST_F(SimulatedDeviceTest, IdentificationExchangePerMode) {
 }
 
 TEST_F(SimulatedDeviceTest, AcceptedAndRejectedFrameAndTheDump) {
-    SimulatedDevice device(testConfig());
+    SimulatedDevice device(wireConfig());
     ASSERT_EQ(device.start(com), StartResult::Ok);
     EXPECT_EQ(device.linkPath(), mapDir_.path() + "/COM41");
     WireClient client(com);
@@ -105,7 +102,7 @@ TEST_F(SimulatedDeviceTest, AcceptedAndRejectedFrameAndTheDump) {
 }
 
 TEST_F(SimulatedDeviceTest, SafetyRecordCatchesBootloaderWriteFromTheWire) {
-    SimulatedDevice device(testConfig());
+    SimulatedDevice device(wireConfig());
     ASSERT_EQ(device.start(com), StartResult::Ok);
     WireClient client(com);
     EXPECT_EQ(client.exchange({0x00, 0x7E, 0x80, 0x01, 0xAB, 0x56}, 1), Bytes{'K'});
@@ -117,7 +114,7 @@ TEST_F(SimulatedDeviceTest, SafetyRecordCatchesBootloaderWriteFromTheWire) {
 }
 
 TEST_F(SimulatedDeviceTest, KeepsServingWhileTheUpdaterClosesAndReopens) {
-    SimulatedDevice device(testConfig());
+    SimulatedDevice device(wireConfig());
     ASSERT_EQ(device.start(com), StartResult::Ok);
     for (int round = 0; round < 3; ++round) {
         WireClient client(com);
@@ -128,23 +125,23 @@ TEST_F(SimulatedDeviceTest, KeepsServingWhileTheUpdaterClosesAndReopens) {
 }
 
 TEST_F(SimulatedDeviceTest, StopRemovesTheLinkAndAnOccupiedNameIsRefused) {
-    SimulatedDevice device(testConfig());
+    SimulatedDevice device(wireConfig());
     ASSERT_EQ(device.start(com), StartResult::Ok);
     EXPECT_TRUE(linkExists(device.linkPath()));
-    SimulatedDevice second(testConfig());
+    SimulatedDevice second(wireConfig());
     EXPECT_EQ(second.start(com), StartResult::ComInUse);
     device.stop();
     EXPECT_FALSE(linkExists(device.linkPath()));
     EXPECT_FALSE(device.status().linkUp);
 
-    SimConfig twoCodesOneDevice = testConfig();
+    SimConfig twoCodesOneDevice = wireConfig();
     twoCodesOneDevice.script.push_back(twoCodesOneDevice.script[0]);
     twoCodesOneDevice.script[1].deviceCode = 0x46;
     EXPECT_EQ(SimulatedDevice(twoCodesOneDevice).start(com), StartResult::BadConfig);
 }
 
 TEST_F(SimulatedDeviceTest, NakAndSilenceOnChosenFrames) {
-    SimConfig config = testConfig();
+    SimConfig config = wireConfig();
     config.faults.nak = {{FrameKind::Write, 0x100, 2}};
     config.faults.silent = {{FrameKind::Write, 0x140, 1}};
     SimulatedDevice device(config);
@@ -161,7 +158,7 @@ TEST_F(SimulatedDeviceTest, NakAndSilenceOnChosenFrames) {
 }
 
 TEST_F(SimulatedDeviceTest, GarbageBeforeRepliesAndSplitReplies) {
-    SimConfig config = testConfig();
+    SimConfig config = wireConfig();
     config.faults.garbage = {0x00, 0x11};
     config.faults.garbageBeforePollReplies = true;
     config.faults.splitBytes = 2;
@@ -176,7 +173,7 @@ TEST_F(SimulatedDeviceTest, GarbageBeforeRepliesAndSplitReplies) {
 }
 
 TEST_F(SimulatedDeviceTest, LineTimingAndFlashDelayHoldTheReplyBack) {
-    SimConfig config = testConfig();
+    SimConfig config = wireConfig();
     config.timing.lineTiming = true;
     config.timing.baudRate = 1200; // 9 frame bytes + 1 reply byte: 91.7 ms
     config.timing.flashWriteDelay = 150ms;
@@ -189,7 +186,7 @@ TEST_F(SimulatedDeviceTest, LineTimingAndFlashDelayHoldTheReplyBack) {
 }
 
 TEST_F(SimulatedDeviceTest, DropsTheLinkAndComesBackWithMemoryKept) {
-    SimConfig config = testConfig();
+    SimConfig config = wireConfig();
     config.faults.dropLinkAfterFrames = 1;
     config.faults.replugAfter = 300ms;
     SimulatedDevice device(config);
@@ -214,7 +211,7 @@ TEST_F(SimulatedDeviceTest, DropsTheLinkAndComesBackWithMemoryKept) {
 }
 
 TEST_F(SimulatedDeviceTest, ChatteringApplicationStopsWhenPolled) {
-    SimConfig config = testConfig();
+    SimConfig config = wireConfig();
     config.faults.chatterText = "app";
     config.faults.chatterAfterIdle = 50ms;
     SimulatedDevice device(config);

@@ -12,12 +12,6 @@
 namespace kv::test {
 namespace {
 
-const QColor red(255, 0, 0);
-const QColor green(0, 128, 0);
-const QColor black(0, 0, 0);
-const QColor white(255, 255, 255);
-const QColor silver(192, 192, 192);
-
 int cellHeight(const QWidget& widget) {
     return QFontMetrics(widget.font()).height();
 }

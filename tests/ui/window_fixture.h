@@ -25,6 +25,13 @@ std::ostream& operator<<(std::ostream& out, const QPoint& point);
 
 namespace kv::test {
 
+// The colours the windows paint their verdicts, notes and panels in.
+inline const QColor red(255, 0, 0);
+inline const QColor green(0, 128, 0);
+inline const QColor black(0, 0, 0);
+inline const QColor white(255, 255, 255);
+inline const QColor silver(192, 192, 192);
+
 // Edition texts that select each window, as the build's edition string would.
 inline constexpr std::string_view editionTextA = "VUR15.4 00.04";
 inline constexpr std::string_view editionTextB = "HVN 1C 01.01.05.01";

@@ -18,10 +18,6 @@ namespace kv::test {
 namespace {
 
 constexpr int simComNumber = 9;
-const QColor red(255, 0, 0);
-const QColor green(0, 128, 0);
-const QColor black(0, 0, 0);
-const QColor white(255, 255, 255);
 
 // The build's sample images: a PIC18F26K80 image for board 24, preparation 0x81 in
 // slot (0, 9) and a PIC24HJ64 image for board 16, preparation 0x04 in slot (0, 6).
