@@ -20,10 +20,6 @@ if(KESTROVAN_CCACHE AND KESTROVAN_CCACHE_PROGRAM)
       ${KESTROVAN_CCACHE_PROGRAM})
 endif()
 
-if(KESTROVAN_UNITY)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KESTROVAN_UNITY_BATCH})
-endif()
 
 find_program(KESTROVAN_MOLD_PROGRAM mold)
 if(KESTROVAN_MOLD AND KESTROVAN_MOLD_PROGRAM AND NOT CMAKE_CROSSCOMPILING
@@ -31,3 +27,82 @@ if(KESTROVAN_MOLD AND KESTROVAN_MOLD_PROGRAM AND NOT CMAKE_CROSSCOMPILING
   add_link_options(-fuse-ld=mold)
 endif()
 
+
+# The Qt Widgets headers that the window files include. A unity batch reads them once
+# already, and there a precompiled copy costs more than it saves; without unity each
+# window file would read them again.
+set(KESTROVAN_QT_PCH_HEADERS
+    <QApplication> <QWidget> <QLabel> <QPushButton> <QComboBox> <QListWidget>
+    <QMenuBar> <QPainter> <QFontMetrics> <QTimer> <QString>)
+function(kestrovan_precompile_qt target)
+  if(KESTROVAN_PCH AND NOT KESTROVAN_UNITY)
+    target_precompile_headers(${target} PRIVATE ${KESTROVAN_QT_PCH_HEADERS})
+  endif()
+endfunction()
+
+# kestrovan_unity_batches(): called once all targets exist, compiles each target's own
+# sources in batches of KESTROVAN_UNITY_BATCH. The batch files include each source by
+# its path in the tree ("engine/frames.cpp"), not by an absolute path as CMake's own
+# unity build does, so a batch reads the same in every clone and the compiler cache
+# serves a clone in another folder (CI) what this one compiled. Sources with a define of
+# their own (the title's date) and generated sources are compiled alone.
+function(kestrovan_unity_batches)
+  if(NOT KESTROVAN_UNITY)
+    return()
+  endif()
+  set(directories ${PROJECT_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE")
+        _kestrovan_unity_target(${target})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
+function(_kestrovan_unity_target target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(batchable)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE in_tree)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE in_build)
+    get_source_file_property(defines ${path} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+    if(in_tree AND NOT in_build AND NOT defines)
+      list(APPEND batchable ${path})
+    endif()
+  endforeach()
+  list(LENGTH batchable count)
+  set(index 0)
+  set(batch 0)
+  while(index LESS count)
+    set(text "/* Kestrovan unity batch of ${target} */\n")
+    foreach(step RANGE 1 ${KESTROVAN_UNITY_BATCH})
+      if(NOT index LESS count)
+        break()
+      endif()
+      list(GET batchable ${index} path)
+      cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+      string(APPEND text "#include \"${relative}\"\n")
+      math(EXPR index "${index} + 1")
+    endforeach()
+    set(file ${binary_dir}/CMakeFiles/${target}.dir/kestrovan_unity_${batch}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+    target_sources(${target} PRIVATE ${file})
+    math(EXPR batch "${batch} + 1")
+  endwhile()
+  if(batchable)
+    set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
