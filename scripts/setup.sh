@@ -27,15 +27,21 @@ kv_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# kv_configure DIR [cmake options...]: the sources' date, not today's, goes into the
-# program's title, the manual pages and the package, so the same commit always builds the
-# same files, and a compiler cache keeps serving them.
-kv_configure() {
-    local dir="$1" epoch
-    shift
+# kv_source_date: the sources' date, not today's, goes into the program's title, the
+# manual pages and the package, so the same commit always builds the same files, and a
+# compiler cache keeps serving them.
+kv_source_date() {
+    local epoch
     if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git -C "$KV_ROOT" log -1 --format=%ct 2>/dev/null); then
         export SOURCE_DATE_EPOCH="$epoch"
     fi
+}
+
+# kv_configure DIR [cmake options...]
+kv_configure() {
+    local dir="$1"
+    shift
+    kv_source_date
     cmake -S "$KV_ROOT" -B "$KV_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 

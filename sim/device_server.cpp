@@ -139,8 +139,10 @@ void DeviceServer::receive(Clock::time_point now) {
         if (shared_.status.firstInputAt == Clock::time_point{})
             shared_.status.firstInputAt = now;
         shared_.publish();
-        if (!shared_.protocol.applicationRunning() && !faults_.chatterEndless)
+        if (!shared_.protocol.applicationRunning() && !faults_.chatterEndless) {
             nextChatter_.reset();
+            lastChatter_.reset();
+        }
     }
     schedule(std::move(replies), now, static_cast<std::size_t>(n));
 }
@@ -209,6 +211,7 @@ void DeviceServer::chatter(Clock::time_point now) {
         std::lock_guard lock(shared_.mutex);
         if (!shared_.protocol.applicationRunning()) {
             nextChatter_.reset();
+            lastChatter_.reset();
             return;
         }
     }
@@ -230,6 +233,10 @@ void DeviceServer::chatter(Clock::time_point now) {
     if (write(link_.masterFd(), piece.data(), piece.size()) > 0) {
         std::lock_guard lock(shared_.mutex);
         shared_.status.chattering = true;
+        if (lastChatter_)
+            shared_.status.longestChatterPause =
+                std::max(shared_.status.longestChatterPause, now - *lastChatter_);
+        lastChatter_ = now;
         shared_.changed.notify_all();
     }
     nextChatter_ = now + chatterTick;
@@ -280,6 +287,7 @@ void DeviceServer::unplug() {
     link_.close();
     outgoing_.clear();
     nextChatter_.reset();
+    lastChatter_.reset();
     std::lock_guard lock(shared_.mutex);
     shared_.protocol.linkDropped();
     shared_.devicePath.clear();

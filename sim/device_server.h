@@ -64,6 +64,7 @@ class DeviceServer {
     Clock::time_point txWireFree_{};
     std::optional<Clock::time_point> nextChatter_;
     std::size_t chatterOffset_ = 0;
+    std::optional<Clock::time_point> lastChatter_;
     Clock::time_point dropWritten_{};
     std::optional<Clock::time_point> dropDeadline_;
     bool dropDecided_ = false; // a reply after which the link goes is queued or written

@@ -22,6 +22,9 @@ struct SimStatus {
     unsigned linkGeneration = 0; // 1 after start, +1 for every re-plug
     bool applicationRunning = false;
     bool chattering = false; // chatter bytes went out since the last poll
+    // The longest time between two pieces of chatter: longer than the updater's quiet
+    // gap, the line really fell quiet (the machine held the device back).
+    std::chrono::steady_clock::duration longestChatterPause{};
     // Bytes read from the updater and reply bytes written to it (chatter not counted).
     std::size_t bytesReceived = 0;
     std::size_t bytesSent = 0;

@@ -1,4 +1,5 @@
 #include "app/edition.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EditionCase{"hvn lower case", Edition::A},
                       EditionCase{"NEB 01", Edition::A},
                       EditionCase{"JOR 01", Edition::A},
-                      EditionCase{"", Edition::A}));
+                      EditionCase{"", Edition::A}),
+    [](const auto& testCase) {
+        return test::caseName(testCase.index, testCase.param.editionString.value_or("none"));
+    });
 
 TEST(TitleText, ConcatenatesTheFixedPartsAndTheBuildDate) {
     const std::string title = buildTitleText("HVN 1C 01.01.05.01");

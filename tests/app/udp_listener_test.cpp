@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/udp_data_handler.h"
 #include "engine/engine_state.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UdpListenerTest,
                                            ArgumentCase{{"/P"}, false},
                                            ArgumentCase{{"\\PX"}, false},
                                            ArgumentCase{{"x", "\\P"}, false},
-                                           ArgumentCase{{}, false}));
+                                           ArgumentCase{{}, false}),
+    test::ArgumentsCaseName());
 
 class UdpListenerHold : public ::testing::Test {
   protected:

@@ -1,5 +1,6 @@
 #include "app/saved_settings.h"
 #include "sim/simulated_device.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
@@ -170,7 +171,8 @@ TEST_P(HeadlessUsageTest, BadUsageExitsTwoWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, HeadlessUsageTest,
                          ::testing::Values(UsageCase{{"--port", "COM300"}}, UsageCase{{"--port", "LPT1"}},
                                            UsageCase{{"--bogus"}}, UsageCase{{"--simulate", "--port", "COM1"}},
-                                           UsageCase{{"--simulate", "--sim-bogus"}}));
+                                           UsageCase{{"--simulate", "--sim-bogus"}}),
+    test::ArgumentsCaseName());
 
 } // namespace
 } // namespace kv

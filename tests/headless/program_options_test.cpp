@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 #include "sim/devsim_options.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--results-export", "csv:d", "--until", "16.12.2026"}, false, M::resultsExport, {}},
                       OptionsCase{{"--results-export", "csv:d", "--station"}, false, M::resultsExport, {}},
                       OptionsCase{{"--failed"}, false, M::windowed, {}},
-                      OptionsCase{{"--station-name", "b3"}, false, M::windowed, {}}));
+                      OptionsCase{{"--station-name", "b3"}, false, M::windowed, {}}),
+    test::ArgumentsCaseName());
 
 TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
     const auto parsed =

@@ -4,6 +4,7 @@
 #include "station/station_log.h"
 #include "station/station_supervisor.h"
 #include "station/station_terminal_view.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
                       FieldCase{"+1", "\"'+1\""}, FieldCase{"-1", "\"'-1\""},
                       FieldCase{"@SUM(A1)", "\"'@SUM(A1)\""}, FieldCase{"\tx", "\"'\tx\""},
-                      FieldCase{"two\nlines\r", "\"two lines \""}, FieldCase{"", "\"\""}));
+                      FieldCase{"two\nlines\r", "\"two lines \""}, FieldCase{"", "\"\""}),
+    [](const auto& testCase) { return test::caseName(testCase.index, testCase.param.text); });
 
 TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
     StationRecord record;
@@ -173,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--station", "--once-wait", "30"}, false},
         OptionsCase{{"--station", "--once", "--once-wait", "0"}, false},
         OptionsCase{{"--station", "--once", "--once-wait"}, false},
-        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false}));
+        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false}),
+    test::ArgumentsCaseName());
 
 TEST(StationOptionsTest, KeepsEveryPortInOrder) {
     const auto parsed =
