@@ -87,8 +87,10 @@ TEST_F(Failure, StopDuringTheTransfer) {
     RecordingView view(EditionWindow::A);
     placeTestImage(0, 0, makeProgram(1000, 14, 2, 3), resetVector);
     startDevice(identityOf(0x42, 5));
+    // The device counts a frame on its own thread, a moment after the engine sent it: a
+    // loaded machine can let the count pass 4 between two looks.
     onPendingMessages([this] {
-        if (device->status().framesReceived == 4)
+        if (device->status().framesReceived >= 4)
             engine.abortRequested = 1;
     });
     const Press result = press(view.bar);
