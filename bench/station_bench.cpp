@@ -12,6 +12,7 @@
 #include "bench/devsim_stats.h"
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/temp_dir.h"
@@ -177,7 +178,7 @@ Figures runStation(std::vector<Device*>& devices, const std::string& runtime,
     const std::map<std::string, std::string> environment = {
         {"KESTROVAN_RUNTIME_DIR", runtime}, {"KESTROVAN_STATION_LOCK_DIR", runtime}};
     const auto start = Clock::now();
-    kv::test::ChildProcess station(KESTROVAN_PROGRAM, arguments, environment);
+    kv::test::ChildProcess station(kv::test::kestrovanProgram(), arguments, environment);
     const Watched watched = watch(station, stationVerdictPort);
     Figures figures;
     figures.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -200,7 +201,7 @@ Figures runOneAfterAnother(std::vector<Device*>& devices) {
     for (Device* device : devices) {
         takeStats(*device);
         const std::string port = portName(device->com);
-        kv::test::ChildProcess run(KESTROVAN_PROGRAM, {"--headless", "--events", "--port", port},
+        kv::test::ChildProcess run(kv::test::kestrovanProgram(), {"--headless", "--events", "--port", port},
                                    {});
         const Watched watched = watch(run, [&](const std::string& line) {
             return line.find("\"event\":\"verdict\"") != std::string::npos
@@ -227,7 +228,7 @@ std::vector<Device> startDevices(int count, const std::string& portsDir) {
         const kv::Identification wanted = kv::readImageIdentification(image, code, 1);
         device.com = firstCom + i;
         device.devsim = std::make_unique<kv::test::ChildProcess>(
-            KESTROVAN_DEVSIM,
+            kv::test::devsimProgram(),
             std::vector<std::string>{"--com", std::to_string(device.com), "--device", hex(code),
                                      "--bios", "9", "--board", std::to_string(wanted.boardIndex),
                                      "--prep", std::to_string(wanted.prepCode), "--line-timing",

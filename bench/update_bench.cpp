@@ -13,6 +13,7 @@
 #include "bench/wine_window_run.h"
 #include "payload/image_selection.h"
 #include "payload/payload_catalogue.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,7 +70,7 @@ struct UpdaterCommand {
 UpdaterCommand updaterCommand() {
     const std::string windowsProgram = environmentValue("KESTROVAN_BENCH_WINDOWS_PROGRAM");
     if (windowsProgram.empty())
-        return {KESTROVAN_PROGRAM, {}};
+        return {kv::test::kestrovanProgram(), {}};
     return {environmentValue("KESTROVAN_WINE"), {windowsProgram}};
 }
 
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
                                {"--line-timing", "--baud", "115200", "--flash-delay", "2"});
         if (underWine())
             devsimArguments.push_back("--own-terminal");
-        kv::test::ChildProcess devsim(KESTROVAN_DEVSIM, devsimArguments,
+        kv::test::ChildProcess devsim(kv::test::devsimProgram(), devsimArguments,
                                       {{"KESTROVAN_PORTS_DIR", ports.path()}});
         std::size_t consumed = 0;
         const auto ready = Clock::now() + 10s;

@@ -4,6 +4,7 @@
 #include "payload/payload_catalogue.h"
 #include "payload/program_scrambling.h"
 #include "sim/simulated_device.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
@@ -65,7 +66,7 @@ class HeadlessFaults : public ::testing::Test {
     }
 
     test::ChildProcess updater(int comNumber, const test::TempDir& runtimeDir) const {
-        return test::ChildProcess(KESTROVAN_PROGRAM,
+        return test::ChildProcess(kv::test::kestrovanProgram(),
                                   {"--headless", "--port", "COM" + std::to_string(comNumber)},
                                   environment(runtimeDir));
     }

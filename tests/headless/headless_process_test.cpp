@@ -1,5 +1,6 @@
 #include "app/saved_settings.h"
 #include "sim/simulated_device.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
@@ -47,7 +48,7 @@ class HeadlessProcessTest : public ::testing::Test {
     test::ChildProcess updater(const std::vector<std::string>& arguments) const {
         std::vector<std::string> all = {"--headless"};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return test::ChildProcess(KESTROVAN_PROGRAM, all, environment());
+        return test::ChildProcess(kv::test::kestrovanProgram(), all, environment());
     }
 
     test::TempDir ports;

@@ -1,4 +1,5 @@
 #include "serial/port_list.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/temp_dir.h"
@@ -20,7 +21,7 @@ TEST(ListPortsCommand, PrintsWhatTheDialogListsWithoutDisplayOrLock) {
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
 
-    test::ChildProcess program(KESTROVAN_PROGRAM, {"--list-ports"},
+    test::ChildProcess program(kv::test::kestrovanProgram(), {"--list-ports"},
                                {{"KESTROVAN_PORTS_DIR", pty.portMapDir()},
                                 {"KESTROVAN_RUNTIME_DIR", runtime.path()},
                                 {"DISPLAY", ""},

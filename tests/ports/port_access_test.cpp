@@ -1,6 +1,7 @@
 #include "platform/comm.h"
 #include "platform/port_access.h"
 #include "platform/posix/lock_table.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_port.h"
 
@@ -140,7 +141,7 @@ TEST(ListPortsCommand, NamesTheProcessThatHoldsAPort) {
     const platform::CommHandle handle = platform::commOpen(7);
     ASSERT_NE(handle, platform::invalidCommHandle);
 
-    test::ChildProcess program(KESTROVAN_PROGRAM, {"--list-ports"},
+    test::ChildProcess program(kv::test::kestrovanProgram(), {"--list-ports"},
                                {{"KESTROVAN_PORTS_DIR", held.portMapDir()}, {"DISPLAY", ""}});
     const int code = program.wait();
     platform::commClose(handle);

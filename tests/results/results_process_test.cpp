@@ -4,6 +4,7 @@
 #include "results/sqlite_store.h"
 #include "tests/results/sample_records.h"
 #include "tests/station/station_fixture.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/postgres_server.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ class ResultsProcessTest : public test::StationFixture {
         environment["XDG_STATE_HOME"] = state.path();
         environment["KESTROVAN_RUNTIME_DIR"] = state.path();
         arguments.insert(arguments.begin(), {"--station", "--headless", "--once"});
-        return test::ChildProcess(KESTROVAN_PROGRAM, arguments, environment);
+        return test::ChildProcess(kv::test::kestrovanProgram(), arguments, environment);
     }
     // Records on the server for a port (or all), each record id once.
     long long serverRecords(const std::string& condition = "true") {

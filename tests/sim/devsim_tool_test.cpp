@@ -1,6 +1,7 @@
 // kestrovan-devsim as a user runs it: a process that links a COM name, serves until
 // SIGTERM, removes its link and leaves the dump behind.
 #include "tests/sim/wire_client.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct Child {
 };
 
 Child spawnDevsim(std::vector<std::string> args) {
-    args.insert(args.begin(), KV_DEVSIM_PATH);
+    args.insert(args.begin(), kv::test::devsimProgram());
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());

@@ -1,6 +1,7 @@
 // How the station copes with workers and ports that go wrong: run in this process so its
 // deadlines can be short; the workers are real kestrovan processes.
 #include "tests/station/station_fixture.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/pty_port.h"
 
 #include <csignal>
@@ -20,7 +21,7 @@ class StationFaultTest : public test::StationFixture {
   protected:
     static StationSetup setupFor(std::vector<int> ports) {
         StationSetup setup;
-        setup.program = KESTROVAN_PROGRAM;
+        setup.program = kv::test::kestrovanProgram();
         setup.namedPorts = ports;
         setup.initialPorts = ports;
         return setup;

@@ -2,6 +2,7 @@
 
 #include "app/suited_identity.h"
 #include "payload/payload_catalogue.h"
+#include "tests/support/built_programs.h"
 
 #include <fstream>
 #include <sstream>
@@ -70,7 +71,7 @@ std::unique_ptr<sim::SimulatedDevice> StationFixture::startDevice(sim::SimConfig
 }
 
 ChildProcess StationFixture::kestrovan(const std::vector<std::string>& arguments) const {
-    return ChildProcess(KESTROVAN_PROGRAM, arguments, environment());
+    return ChildProcess(kv::test::kestrovanProgram(), arguments, environment());
 }
 
 std::vector<std::string> StationFixture::records() const {

@@ -1,4 +1,5 @@
 #include "tests/station/station_fixture.h"
+#include "tests/support/built_programs.h"
 
 #include <algorithm>
 #include <csignal>
@@ -55,7 +56,7 @@ class StationProcessTest : public test::StationFixture {
         chmod(ports.path().c_str(), 0755);
         chmod(runtime.path().c_str(), 01777);
         std::vector<std::string> switched = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                             KESTROVAN_PROGRAM};
+                                             kv::test::kestrovanProgram()};
         switched.insert(switched.end(), arguments.begin(), arguments.end());
         return test::ChildProcess("/usr/bin/setpriv", switched, environment());
     }

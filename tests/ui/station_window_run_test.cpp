@@ -4,6 +4,7 @@
 #include "station/station_log.h"
 #include "station/station_supervisor.h"
 #include "tests/station/station_fixture.h"
+#include "tests/support/built_programs.h"
 #include "ui/station_window.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ TEST_P(StationWindowRunTest, EventLoopEndsByItselfOnlyWhileTheLogHolds) {
         ASSERT_EQ(symlink("/dev/full", logPath().c_str()), 0);
     }
     ui::StationWindow window;
-    StationSupervisor supervisor({KESTROVAN_PROGRAM, {57}, {57}, true}, log, window);
+    StationSupervisor supervisor({kv::test::kestrovanProgram(), {57}, {57}, true}, log, window);
     QTimer supervisorTimer;
     ui::driveStationFromWindow(window, supervisor, supervisorTimer);
 

@@ -1,7 +1,8 @@
 #pragma once
 // kestrovan-devsim as the device at the other end of a COM port of the Wine prefix, for
 // the tests that run kestrovan.exe under Wine. A test executable that includes it names
-// the simulator in KESTROVAN_DEVSIM.
+// the simulator in kv::test::devsimProgram().
+#include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/windows/wine_desktop.h"
@@ -29,7 +30,7 @@ class DevsimPeer {
     DevsimPeer(const std::string& portsDir, int comNumber, const std::vector<std::string>& options)
         : comNumber_(comNumber), link_(portsDir + "/COM" + std::to_string(comNumber)),
           dump_(portsDir + "/dump-COM" + std::to_string(comNumber) + ".hex"),
-          process_(KESTROVAN_DEVSIM, argumentsOf(comNumber, options, dump_),
+          process_(kv::test::devsimProgram(), argumentsOf(comNumber, options, dump_),
                    {{"KESTROVAN_PORTS_DIR", portsDir}}) {}
 
     ~DevsimPeer() {
