@@ -139,10 +139,8 @@ void DeviceServer::receive(Clock::time_point now) {
         if (shared_.status.firstInputAt == Clock::time_point{})
             shared_.status.firstInputAt = now;
         shared_.publish();
-        if (!shared_.protocol.applicationRunning() && !faults_.chatterEndless) {
-            nextChatter_.reset();
-            lastChatter_.reset();
-        }
+        if (!shared_.protocol.applicationRunning() && !faults_.chatterEndless)
+            stopChatter();
     }
     schedule(std::move(replies), now, static_cast<std::size_t>(n));
 }
@@ -210,8 +208,7 @@ void DeviceServer::chatter(Clock::time_point now) {
     if (!faults_.chatterEndless) {
         std::lock_guard lock(shared_.mutex);
         if (!shared_.protocol.applicationRunning()) {
-            nextChatter_.reset();
-            lastChatter_.reset();
+            stopChatter();
             return;
         }
     }
@@ -240,6 +237,11 @@ void DeviceServer::chatter(Clock::time_point now) {
         shared_.changed.notify_all();
     }
     nextChatter_ = now + chatterTick;
+}
+
+void DeviceServer::stopChatter() {
+    nextChatter_.reset();
+    lastChatter_.reset();
 }
 
 void DeviceServer::checkFrameGap(Clock::time_point now) {
@@ -286,8 +288,7 @@ void DeviceServer::plug() {
 void DeviceServer::unplug() {
     link_.close();
     outgoing_.clear();
-    nextChatter_.reset();
-    lastChatter_.reset();
+    stopChatter();
     std::lock_guard lock(shared_.mutex);
     shared_.protocol.linkDropped();
     shared_.devicePath.clear();

@@ -42,6 +42,8 @@ class DeviceServer {
     void schedule(std::vector<Reply> replies, Clock::time_point readTime, std::size_t count);
     void writeDue(Clock::time_point now);
     void chatter(Clock::time_point now);
+    // Ends the chatter; the next piece starts it afresh, not after a pause.
+    void stopChatter();
     void checkFrameGap(Clock::time_point now);
     void checkDrop(Clock::time_point now);
     void checkReplug(Clock::time_point now);

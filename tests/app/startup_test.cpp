@@ -68,10 +68,10 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, SecondInstanceSaysAlreadyInProgressAndLeavesTheFirstRunning) {
-    test::ChildProcess first(kv::test::kestrovanProgram(), {}, environment("offscreen"));
+    test::ChildProcess first(test::kestrovanProgram(), {}, environment("offscreen"));
     ASSERT_TRUE(eventually([&] { return lockIsHeld(lockFile()); })) << first.standardError();
 
-    test::ChildProcess second(kv::test::kestrovanProgram(), {}, environment("offscreen"));
+    test::ChildProcess second(test::kestrovanProgram(), {}, environment("offscreen"));
     EXPECT_EQ(second.wait(), 0);
     const std::string said = second.standardError();
     EXPECT_NE(said.find("Already in progress"), std::string::npos) << said;
@@ -83,7 +83,7 @@ TEST_F(StartupTest, SecondInstanceSaysAlreadyInProgressAndLeavesTheFirstRunning)
 }
 
 TEST_F(StartupTest, WithoutADisplayTheWindowedProgramSaysSoAndFails) {
-    test::ChildProcess program(kv::test::kestrovanProgram(), {}, environment(""));
+    test::ChildProcess program(test::kestrovanProgram(), {}, environment(""));
     EXPECT_EQ(program.wait(), 1);
     EXPECT_NE(program.standardError().find("no display"), std::string::npos);
 }
@@ -91,7 +91,7 @@ TEST_F(StartupTest, WithoutADisplayTheWindowedProgramSaysSoAndFails) {
 TEST_F(StartupTest, UnusableRuntimeFolderStillStarts) {
     auto env = environment("offscreen");
     env["KESTROVAN_RUNTIME_DIR"] = runtime.path() + "/missing/folder";
-    test::ChildProcess program(kv::test::kestrovanProgram(), {}, env);
+    test::ChildProcess program(test::kestrovanProgram(), {}, env);
     EXPECT_FALSE(eventually([&] { return !program.running(); }, 1500ms)) << program.standardError();
     program.signal(SIGTERM);
     program.wait();
@@ -99,7 +99,7 @@ TEST_F(StartupTest, UnusableRuntimeFolderStillStarts) {
 
 TEST_F(StartupTest, BackslashPStartsTheListenerInEditionB) {
     ASSERT_FALSE(udpPortIsTaken(3004));
-    test::ChildProcess program(kv::test::kestrovanProgram(), {"\\p"}, environment("offscreen"));
+    test::ChildProcess program(test::kestrovanProgram(), {"\\p"}, environment("offscreen"));
     EXPECT_TRUE(eventually([] { return udpPortIsTaken(3004); })) << program.standardError();
     program.signal(SIGTERM);
     program.wait();
@@ -116,7 +116,7 @@ TEST_F(StartupTest, BackslashPWithThePortHeldElsewhereShowsTheFailureAndEnds) {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-    test::ChildProcess program(kv::test::kestrovanProgram(), {"\\P"}, environment("offscreen"));
+    test::ChildProcess program(test::kestrovanProgram(), {"\\P"}, environment("offscreen"));
     const int status = program.wait();
     if (status < 0) {
         program.signal(SIGTERM);

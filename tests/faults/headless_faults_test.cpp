@@ -66,7 +66,7 @@ class HeadlessFaults : public ::testing::Test {
     }
 
     test::ChildProcess updater(int comNumber, const test::TempDir& runtimeDir) const {
-        return test::ChildProcess(kv::test::kestrovanProgram(),
+        return test::ChildProcess(test::kestrovanProgram(),
                                   {"--headless", "--port", "COM" + std::to_string(comNumber)},
                                   environment(runtimeDir));
     }

@@ -48,7 +48,7 @@ class HeadlessProcessTest : public ::testing::Test {
     test::ChildProcess updater(const std::vector<std::string>& arguments) const {
         std::vector<std::string> all = {"--headless"};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return test::ChildProcess(kv::test::kestrovanProgram(), all, environment());
+        return test::ChildProcess(test::kestrovanProgram(), all, environment());
     }
 
     test::TempDir ports;

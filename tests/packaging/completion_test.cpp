@@ -25,7 +25,7 @@ void PrintTo(const CompletionCase& c, std::ostream* out) {
 // with the words typed so far; the function asks the built kestrovan for the ports.
 std::string complete(const std::string& program, const std::vector<std::string>& words,
                      const std::map<std::string, std::string>& environment) {
-    const std::string script = std::string(kv::test::completionsFolder()) + "/" + program;
+    const std::string script = std::string(test::completionsFolder()) + "/" + program;
     std::string function = "_" + program;
     std::replace(function.begin(), function.end(), '-', '_');
     std::vector<std::string> arguments{
@@ -35,7 +35,7 @@ std::string complete(const std::string& program, const std::vector<std::string>&
         "complete",
         script,
         function,
-        kv::test::kestrovanProgram()};
+        test::kestrovanProgram()};
     arguments.insert(arguments.end(), words.begin(), words.end());
     test::ChildProcess bash("/bin/bash", arguments, environment);
     EXPECT_EQ(bash.wait(), 0) << bash.standardError();

@@ -47,7 +47,7 @@ TEST(ChildProcessTest, ArgumentsReachTheChildUntouchedAndItsEndComesBack) {
     ChildProcess child;
     std::string error;
     const std::vector<std::string> texts = {"two words", "$HOME", "a;b|c", "'\"quoted\"'", ""};
-    std::vector<std::string> arguments = {kv::test::testChildProgram(), "echo"};
+    std::vector<std::string> arguments = {test::testChildProgram(), "echo"};
     arguments.insert(arguments.end(), texts.begin(), texts.end());
     arguments.push_back("7");
     ASSERT_TRUE(child.start(arguments, error)) << error;
@@ -75,7 +75,7 @@ TEST(ChildProcessTest, ProgramThatCannotRunIsRefusedWithTheReason) {
 TEST(ChildProcessTest, PoliteStopIsHonoured) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start({kv::test::testChildProgram(), "until-stopped"}, error)) << error;
+    ASSERT_TRUE(child.start({test::testChildProgram(), "until-stopped"}, error)) << error;
     ASSERT_NE(outputUntil(child, "ready").find("ready"), std::string::npos);
     const auto end = child.endWithin(10s);
     ASSERT_TRUE(end.has_value());
@@ -89,7 +89,7 @@ TEST(ChildProcessTest, PoliteStopIsHonoured) {
 TEST(ChildProcessTest, StopAskedDuringStartUpWaitsForTheHandler) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start({kv::test::testChildProgram(), "late-until-stopped"}, error)) << error;
+    ASSERT_TRUE(child.start({test::testChildProgram(), "late-until-stopped"}, error)) << error;
     child.requestStop();
     const auto end = child.endWithin(10s);
     ASSERT_TRUE(end.has_value());
@@ -101,7 +101,7 @@ TEST(ChildProcessTest, StopAskedDuringStartUpWaitsForTheHandler) {
 TEST(ChildProcessTest, IgnoredStopEndsByForceAfterTheGrace) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start({kv::test::testChildProgram(), "ignore-stop"}, error)) << error;
+    ASSERT_TRUE(child.start({test::testChildProgram(), "ignore-stop"}, error)) << error;
     ASSERT_NE(outputUntil(child, "ready").find("ready"), std::string::npos);
     const auto end = child.endWithin(200ms);
     ASSERT_TRUE(end.has_value());
@@ -112,7 +112,7 @@ TEST(ChildProcessTest, IgnoredStopEndsByForceAfterTheGrace) {
 TEST(ChildProcessTest, GrandchildEndsWhenItsParentIsKilled) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start({kv::test::testChildProgram(), "with-grandchild"}, error)) << error;
+    ASSERT_TRUE(child.start({test::testChildProgram(), "with-grandchild"}, error)) << error;
     const std::string line = outputUntil(child, "\n");
     ASSERT_FALSE(line.empty());
     const long grandchild = std::stol(line);
@@ -131,7 +131,7 @@ TEST(ChildProcessTest, ChildIsReapedWhenSigchldWasIgnored) {
     std::signal(SIGCHLD, SIG_IGN);
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start({kv::test::testChildProgram(), "echo", "0"}, error)) << error;
+    ASSERT_TRUE(child.start({test::testChildProgram(), "echo", "0"}, error)) << error;
     allOutput(child);
     const auto end = child.reapWithin(10s);
     prepareProcessSignals();
@@ -144,9 +144,9 @@ TEST(ChildProcessTest, WaitReturnsWhenAnyChildWrites) {
     ChildProcess quiet;
     ChildProcess talking;
     std::string error;
-    ASSERT_TRUE(quiet.start({kv::test::testChildProgram(), "ignore-stop"}, error)) << error;
+    ASSERT_TRUE(quiet.start({test::testChildProgram(), "ignore-stop"}, error)) << error;
     ASSERT_NE(outputUntil(quiet, "ready").find("ready"), std::string::npos);
-    ASSERT_TRUE(talking.start({kv::test::testChildProgram(), "echo", "hello", "0"}, error)) << error;
+    ASSERT_TRUE(talking.start({test::testChildProgram(), "echo", "hello", "0"}, error)) << error;
     const auto started = Clock::now();
     waitForChildren({&quiet, &talking}, 30s);
     EXPECT_LT(Clock::now() - started, 20s);
@@ -160,7 +160,7 @@ TEST(ChildProcessTest, DestroyingARunningChildEndsIt) {
     {
         ChildProcess child;
         std::string error;
-        ASSERT_TRUE(child.start({kv::test::testChildProgram(), "ignore-stop"}, error)) << error;
+        ASSERT_TRUE(child.start({test::testChildProgram(), "ignore-stop"}, error)) << error;
         pid = child.id();
     }
     EXPECT_FALSE(processIsRunning(pid));

@@ -21,7 +21,7 @@ TEST(ListPortsCommand, PrintsWhatTheDialogListsWithoutDisplayOrLock) {
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
 
-    test::ChildProcess program(kv::test::kestrovanProgram(), {"--list-ports"},
+    test::ChildProcess program(test::kestrovanProgram(), {"--list-ports"},
                                {{"KESTROVAN_PORTS_DIR", pty.portMapDir()},
                                 {"KESTROVAN_RUNTIME_DIR", runtime.path()},
                                 {"DISPLAY", ""},

@@ -141,7 +141,7 @@ TEST(ListPortsCommand, NamesTheProcessThatHoldsAPort) {
     const platform::CommHandle handle = platform::commOpen(7);
     ASSERT_NE(handle, platform::invalidCommHandle);
 
-    test::ChildProcess program(kv::test::kestrovanProgram(), {"--list-ports"},
+    test::ChildProcess program(test::kestrovanProgram(), {"--list-ports"},
                                {{"KESTROVAN_PORTS_DIR", held.portMapDir()}, {"DISPLAY", ""}});
     const int code = program.wait();
     platform::commClose(handle);

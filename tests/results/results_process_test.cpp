@@ -54,7 +54,7 @@ class ResultsProcessTest : public test::StationFixture {
         environment["XDG_STATE_HOME"] = state.path();
         environment["KESTROVAN_RUNTIME_DIR"] = state.path();
         arguments.insert(arguments.begin(), {"--station", "--headless", "--once"});
-        return test::ChildProcess(kv::test::kestrovanProgram(), arguments, environment);
+        return test::ChildProcess(test::kestrovanProgram(), arguments, environment);
     }
     // Records on the server for a port (or all), each record id once.
     long long serverRecords(const std::string& condition = "true") {

@@ -39,7 +39,7 @@ TEST_F(StationDiscoveryTest, VanishingPortLeavesWithItsVerdictAndAnAppearingOneJ
 
     StationLog log(logPath());
     RecordingStationView view;
-    StationSupervisor station({kv::test::kestrovanProgram(), {}, listedComNumbers(), false}, log, view);
+    StationSupervisor station({test::kestrovanProgram(), {}, listedComNumbers(), false}, log, view);
     ASSERT_EQ(view.rows.size(), 1u);
     ASSERT_TRUE(stepUntil(station, [&] {
         return view.rows[51].state == PortState::programming &&
@@ -80,7 +80,7 @@ TEST_F(StationDiscoveryTest, LogThatFailsShowsNoVerdictAndStartsNoNewRun) {
     ASSERT_EQ(symlink("/dev/full", logPath().c_str()), 0);
 
     RecordingStationView view;
-    StationSupervisor station({kv::test::kestrovanProgram(), {53}, {53}, false}, log, view);
+    StationSupervisor station({test::kestrovanProgram(), {53}, {53}, false}, log, view);
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     while (station.step(50))
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the station ends by itself";

@@ -21,7 +21,7 @@ class StationFaultTest : public test::StationFixture {
   protected:
     static StationSetup setupFor(std::vector<int> ports) {
         StationSetup setup;
-        setup.program = kv::test::kestrovanProgram();
+        setup.program = test::kestrovanProgram();
         setup.namedPorts = ports;
         setup.initialPorts = ports;
         return setup;

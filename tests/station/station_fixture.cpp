@@ -71,7 +71,7 @@ std::unique_ptr<sim::SimulatedDevice> StationFixture::startDevice(sim::SimConfig
 }
 
 ChildProcess StationFixture::kestrovan(const std::vector<std::string>& arguments) const {
-    return ChildProcess(kv::test::kestrovanProgram(), arguments, environment());
+    return ChildProcess(kestrovanProgram(), arguments, environment());
 }
 
 std::vector<std::string> StationFixture::records() const {

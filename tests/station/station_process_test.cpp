@@ -56,7 +56,7 @@ class StationProcessTest : public test::StationFixture {
         chmod(ports.path().c_str(), 0755);
         chmod(runtime.path().c_str(), 01777);
         std::vector<std::string> switched = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                             kv::test::kestrovanProgram()};
+                                             test::kestrovanProgram()};
         switched.insert(switched.end(), arguments.begin(), arguments.end());
         return test::ChildProcess("/usr/bin/setpriv", switched, environment());
     }

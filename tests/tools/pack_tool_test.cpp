@@ -98,7 +98,7 @@ TEST_F(PackTool, MissingHexFileNamesTheManifestLine) {
 TEST_F(PackTool, ToolWritesTheSourceAndItsDependencies) {
     writeFile(path("app.hex"), countingHex(20));
     writeFile(path("manifest.txt"), "slot 0 9 app.hex\n");
-    test::ChildProcess pack(kv::test::packProgram(),
+    test::ChildProcess pack(test::packProgram(),
                             {"--key", "0x5A", "--manifest", path("manifest.txt"), "--output",
                              path("out.cpp"), "--depfile", path("out.d")},
                             {});
@@ -116,7 +116,7 @@ TEST_F(PackTool, BadHexStopsTheToolWithFileAndLineAndWritesNothing) {
     writeFile(path("bad.hex"), dataRecord(0, {1, 2}) + ":0100000041BF\n" + endRecord);
     writeFile(path("manifest.txt"), "slot 0 9 bad.hex\n");
     test::ChildProcess pack(
-        kv::test::packProgram(),
+        test::packProgram(),
         {"--key", "90", "--manifest", path("manifest.txt"), "--output", path("out.cpp")}, {});
     EXPECT_EQ(pack.wait(), 1);
     EXPECT_NE(pack.standardError().find(path("bad.hex") + ":2: error: checksum mismatch"),
@@ -130,7 +130,7 @@ TEST_F(PackTool, ConfigurationWordsGiveAWarningAndTheBuildGoesOn) {
                                    dataRecord(0, {0x1A}) + endRecord);
     writeFile(path("manifest.txt"), "slot 0 9 cfg.hex\n");
     test::ChildProcess pack(
-        kv::test::packProgram(),
+        test::packProgram(),
         {"--key", "0x5A", "--manifest", path("manifest.txt"), "--output", path("out.cpp")}, {});
     EXPECT_EQ(pack.wait(), 0);
     EXPECT_NE(pack.standardError().find(path("cfg.hex") + ":3: warning: configuration words"),
@@ -142,7 +142,7 @@ TEST_F(PackTool, InvalidKeyIsRefused) {
     writeFile(path("manifest.txt"), "slot 0 0 empty\n");
     for (const char* key : {"256", "0x100", "five", "-1"}) {
         test::ChildProcess pack(
-            kv::test::packProgram(),
+            test::packProgram(),
             {"--key", key, "--manifest", path("manifest.txt"), "--output", path("out.cpp")}, {});
         EXPECT_EQ(pack.wait(), 1) << key;
         EXPECT_NE(pack.standardError().find("usage"), std::string::npos) << key;

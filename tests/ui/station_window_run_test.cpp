@@ -41,7 +41,7 @@ TEST_P(StationWindowRunTest, EventLoopEndsByItselfOnlyWhileTheLogHolds) {
         ASSERT_EQ(symlink("/dev/full", logPath().c_str()), 0);
     }
     ui::StationWindow window;
-    StationSupervisor supervisor({kv::test::kestrovanProgram(), {57}, {57}, true}, log, window);
+    StationSupervisor supervisor({test::kestrovanProgram(), {57}, {57}, true}, log, window);
     QTimer supervisorTimer;
     ui::driveStationFromWindow(window, supervisor, supervisorTimer);
 

@@ -1,7 +1,7 @@
 #pragma once
 // kestrovan-devsim as the device at the other end of a COM port of the Wine prefix, for
 // the tests that run kestrovan.exe under Wine. A test executable that includes it names
-// the simulator in kv::test::devsimProgram().
+// the simulator in devsimProgram().
 #include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
@@ -30,7 +30,7 @@ class DevsimPeer {
     DevsimPeer(const std::string& portsDir, int comNumber, const std::vector<std::string>& options)
         : comNumber_(comNumber), link_(portsDir + "/COM" + std::to_string(comNumber)),
           dump_(portsDir + "/dump-COM" + std::to_string(comNumber) + ".hex"),
-          process_(kv::test::devsimProgram(), argumentsOf(comNumber, options, dump_),
+          process_(devsimProgram(), argumentsOf(comNumber, options, dump_),
                    {{"KESTROVAN_PORTS_DIR", portsDir}}) {}
 
     ~DevsimPeer() {
