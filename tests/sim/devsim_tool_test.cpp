@@ -27,7 +27,7 @@ struct Child {
 };
 
 Child spawnDevsim(std::vector<std::string> args) {
-    args.insert(args.begin(), test::devsimProgram());
+    args.insert(args.begin(), kv::test::devsimProgram());
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
