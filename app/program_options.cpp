@@ -30,6 +30,30 @@ bool isSeconds(const std::string& text) {
            std::stoi(text) <= longestOnceWaitSeconds;
 }
 
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past
+// U+10FFFF), as PostgreSQL demands of every text it stores.
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                         : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        const auto second = static_cast<unsigned char>(text[i + 1 < text.size() ? i + 1 : i]);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
 // The options of the result store and its export, checked once the whole command line
 // is read: a store address that cannot work is refused before any device is touched.
 std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationAsked) {
@@ -41,6 +65,9 @@ std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationA
         return "--station-name needs --station or --results-export";
     if (options.stationName && options.stationName->empty())
         return "--station-name needs a name";
+    // Every record carries the name: a server would refuse each one of them.
+    if (options.stationName && !isUtf8(*options.stationName))
+        return "--station-name must be UTF-8 text";
     if (exporting) {
         options.exportQuery.stationName = options.stationName;
         return std::nullopt;

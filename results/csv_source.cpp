@@ -8,6 +8,8 @@
 
 namespace kv {
 
+CsvSource::CsvSource(std::size_t runSize) : runSize_(runSize) {}
+
 bool CsvSource::open(const std::string& place) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -31,28 +33,49 @@ bool CsvSource::open(const std::string& place) {
 
 bool CsvSource::read(const ResultQuery& query,
                      const std::function<void(const StationRecord&)>& each) {
-    std::vector<StationRecord> records;
+    SortedRecords sorted(runSize_);
     for (const auto& path : files_) {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        RecordCsvReader reader;
-        if (!in || !std::getline(in, line) || !reader.readHeader(line)) {
-            error_ = path + ": not a station CSV file (no header row of ours)";
+        if (!readFile(path, query, sorted))
+            return false;
+    }
+    if (!sorted.emit(each)) {
+        error_ = sorted.error();
+        return false;
+    }
+    return true;
+}
+
+bool CsvSource::readFile(const std::string& path, const ResultQuery& query, SortedRecords& sorted) {
+    // A first write that failed is cut back to nothing: such a file holds no record yet.
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) == 0 && !error)
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    RecordCsvReader reader;
+    if (!in || !std::getline(in, line) || !reader.readHeader(line)) {
+        error_ = path + (in ? ", line 1: not a station CSV file (no header row of ours)"
+                            : ": cannot be read");
+        return false;
+    }
+    for (std::size_t number = 2; std::getline(in, line); ++number) {
+        if (line.empty() || line == "\r")
+            continue;
+        auto record = reader.readLine(line);
+        if (!record) {
+            error_ = path + ", line " + std::to_string(number) +
+                     ": no record (cut short, or a field that cannot be its column's)";
             return false;
         }
-        while (std::getline(in, line)) {
-            if (auto record = reader.readLine(line); record && query.matches(*record))
-                records.push_back(std::move(*record));
-        }
-        if (in.bad()) {
-            error_ = path + ": cannot be read";
+        if (query.matches(*record) && !sorted.add(std::move(*record))) {
+            error_ = sorted.error();
             return false;
         }
     }
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-        return a.time != b.time ? a.time < b.time : a.recordId < b.recordId;
-    });
-    std::for_each(records.begin(), records.end(), each);
+    if (in.bad()) {
+        error_ = path + ": cannot be read";
+        return false;
+    }
     return true;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // Reads the station's CSV records back: csv:DIR reads every daily file (station-*.csv)
-// in the folder, csv:FILE one file (a --log file). Lines that are no record (a partial
-// line a crash left) are skipped.
+// in the folder, csv:FILE one file (a --log file). An empty file holds no record yet (a
+// first write that failed is cut back to nothing); a line that is no record (one a
+// crash cut short) fails the read, naming its file and line: an export never leaves out
+// a record in silence.
 #include "results/result_store.h"
+#include "results/sorted_records.h"
 
 namespace kv {
 
 class CsvSource : public ResultSource {
   public:
+    // runSize: the records sorted in memory at once (SortedRecords).
+    explicit CsvSource(std::size_t runSize = SortedRecords::defaultRunSize);
     // False with error() when the place is missing or holds no CSV records of ours.
     bool open(const std::string& place);
     bool read(const ResultQuery& query,
@@ -15,6 +20,9 @@ class CsvSource : public ResultSource {
     const std::string& error() const override { return error_; }
 
   private:
+    bool readFile(const std::string& path, const ResultQuery& query, SortedRecords& sorted);
+
+    std::size_t runSize_;
     std::vector<std::string> files_;
     std::string error_;
 };

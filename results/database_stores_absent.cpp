@@ -22,4 +22,13 @@ std::unique_ptr<ResultSource> openDatabaseSource(const StoreAddress&, std::strin
     return nullptr;
 }
 
+// Without database stores there are no outboxes.
+std::vector<std::string> otherOutboxNotes(const std::string&, const std::optional<StoreAddress>&) {
+    return {};
+}
+
+std::optional<std::string> unsentRecordsNote(const StoreAddress&, const std::string&) {
+    return std::nullopt;
+}
+
 } // namespace kv

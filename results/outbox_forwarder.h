@@ -1,40 +1,81 @@
 #pragma once
 // Forwards the records of a local outbox to PostgreSQL on a thread of its own, oldest
-// first, so a server that is slow or away never holds the station. A record leaves the
-// outbox only after the server committed it; the server keeps a record id once, so a
-// record sent again (after a crash between the two commits, or by two stations that
-// share the outbox) is stored once.
+// first, so a server that is slow, away or stalled never holds the station. A record
+// leaves the outbox only after the server committed it; the server keeps a record id
+// once, so a record sent again (after a crash between the two commits, or by two
+// stations that share the outbox) is stored once. A record the server refuses for its
+// data is set aside in the outbox, and the records after it go on.
+#include "results/postgres_connection.h"
 #include "results/result_store.h"
+#include "results/sqlite_database.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kv {
 
 class OutboxForwarder {
   public:
     OutboxForwarder(std::string uri, std::string outboxPath);
+    // Ends a call to the server still running: the thread ends at once.
     ~OutboxForwarder();
     OutboxForwarder(const OutboxForwarder&) = delete;
     OutboxForwarder& operator=(const OutboxForwarder&) = delete;
 
     // A record joined the outbox.
     void wake();
+    // What waits now; a call to the server that has run for a few seconds already shows
+    // the server as away.
     StoreBacklog backlog() const;
-    // Waits until the outbox is empty or the server is away, up to deadline.
+    // Waits until the outbox is empty or the server is away, up to deadline; a call to
+    // the server still running then is ended, its records kept for the next station.
     void drain(std::chrono::milliseconds deadline);
 
   private:
-    void loop();
-    bool drainPending() const { return drainServed_ != drainRequested_; }
-    // Sends the oldest records and takes them out of the outbox; why not, when it could
-    // not.
-    std::string forwardBatch(class SqliteDatabase& outbox, class PostgresConnection& server);
+    using Clock = std::chrono::steady_clock;
+    // What one pass found and did.
+    struct Pass {
+        std::optional<long long> waiting;
+        std::optional<long long> setAside;
+        std::string reason;
+        bool outboxFailing = false;
+        // Records left the queue (sent or set aside): the next batch may follow at once.
+        bool moved = false;
+        std::string setAsideReason;
+    };
 
-    std::string uri_;
-    std::string outboxPath_;
+    // One queue entry and its record (nothing when the record is missing).
+    struct Queued {
+        std::string seq;
+        std::string recordId;
+        std::optional<SqlParameters> values;
+    };
+
+    void loop();
+    Pass runPass();
+    void count(Pass& pass);
+    // Sends the oldest records and takes them out of the queue; why not, when it could
+    // not.
+    std::string forwardBatch(Pass& pass);
+    // After the server refused a batch for its data: each record on its own, those it
+    // refuses set aside.
+    std::string forwardOneByOne(const std::vector<Queued>& queued, Pass& pass);
+    std::string setRecordAside(const Queued& entry, const std::string& why, Pass& pass);
+    void publish(const Pass& pass);
+    bool drainPending() const { return drainServed_ != drainRequested_; }
+
+    const std::string uri_;
+    const std::string outboxPath_;
+    // Used by the forwarding thread only (the server's interrupt() from any thread).
+    SqliteDatabase outbox_;
+    bool outboxOpen_ = false;
+    PostgresConnection server_;
+
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool stop_ = false;
@@ -43,6 +84,8 @@ class OutboxForwarder {
     unsigned drainRequested_ = 0;
     unsigned drainServed_ = 0;
     StoreBacklog backlog_;
+    // Since when a pass has been talking to the server.
+    std::optional<Clock::time_point> callingSince_;
     std::thread thread_;
 };
 

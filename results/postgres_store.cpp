@@ -1,5 +1,8 @@
 #include "results/postgres_store.h"
 
+#include "platform/private_files.h"
+#include "results/address_secrets.h"
+#include "results/connection_uri.h"
 #include "results/record_columns.h"
 #include "results/schema.h"
 
@@ -23,22 +26,34 @@ std::string outboxPathFor(const std::string& uri, const std::string& folder) {
 
 bool PostgresStore::open(const std::string& uri, const std::string& outboxPath) {
     uri_ = uri;
+    std::string why;
+    if (!platform::createPrivateFile(outboxPath, why)) {
+        error_ = "the outbox " + why;
+        return false;
+    }
     if (!outbox_.open(outboxPath, SqliteStore::Queue::outbox)) {
         error_ = "the outbox " + outbox_.error();
         return false;
     }
     PostgresConnection server;
-    std::string why;
-    if (server.connect(uri) && !upgradeSchema(server, why)) {
-        error_ = uri + ": " + why;
+    const bool answered = server.connect(uri);
+    // Only a store that is not ours, or is newer, is refused; a server that is busy,
+    // stalls or goes away meanwhile is as one that did not answer: the records wait.
+    if (answered && !upgradeSchema(server, why) && server.connected() &&
+        !server.lastFailureWasTheServer()) {
+        error_ = maskedAddress(uri) + ": " + why;
         return false;
     }
+    travelsInClear_ = answered ? server.travelsInClear() : mayTravelInClear(uri);
     forwarder_ = std::make_unique<OutboxForwarder>(uri, outboxPath);
     return true;
 }
 
 std::string PostgresStore::place(std::time_t now) const {
-    return uri_ + " (outbox " + outbox_.place(now).substr(7) + ")";
+    return maskedAddress(uri_) + " (outbox " + outbox_.place(now).substr(7) + ")" +
+           (travelsInClear_ ? ", not encrypted: its records cross the network in the clear "
+                              "(sslmode=verify-full encrypts them and checks the server)"
+                            : "");
 }
 
 bool PostgresStore::append(const StationRecord& record) {
@@ -61,7 +76,7 @@ void PostgresStore::finish(std::chrono::milliseconds deadline) {
 bool PostgresSource::open(const std::string& uri) {
     std::string why;
     if (!server_.connect(uri) || !checkReadableSchema(server_, why)) {
-        error_ = uri + ": " + (why.empty() ? server_.error() : why);
+        error_ = maskedAddress(uri) + ": " + (why.empty() ? server_.error() : why);
         return false;
     }
     return true;

@@ -30,6 +30,7 @@ class PostgresStore : public ResultStore {
 
   private:
     std::string uri_;
+    bool travelsInClear_ = false;
     SqliteStore outbox_;
     std::unique_ptr<OutboxForwarder> forwarder_;
     std::string error_;

@@ -28,6 +28,36 @@ std::optional<int> optionalNumber(const std::optional<std::string>& text) {
     return value;
 }
 
+bool failed(const SqlSession& session, std::string& why) {
+    why = "cannot read the store: " + session.error();
+    return false;
+}
+
+// libpq holds the whole result of a statement in memory: a cursor on the server hands
+// the rows over a batch at a time instead.
+bool readThroughCursor(SqlSession& session, const std::string& sql, const SqlParameters& parameters,
+                       const SqlRowHandler& row, std::string& why) {
+    constexpr int batch = 1000;
+    if (!session.execute("BEGIN READ ONLY"))
+        return failed(session, why);
+    bool ok = session.run("DECLARE kestrovan_export NO SCROLL CURSOR FOR " + sql, parameters);
+    // A batch short of full is the last one.
+    for (int rows = batch; ok && rows == batch;) {
+        rows = 0;
+        ok = session.run("FETCH FORWARD " + std::to_string(batch) + " FROM kestrovan_export", {},
+                         [&](const SqlRow& column) {
+                             ++rows;
+                             row(column);
+                         });
+    }
+    if (!ok) {
+        failed(session, why);
+        session.execute("ROLLBACK");
+        return false;
+    }
+    return session.execute("COMMIT") || failed(session, why);
+}
+
 } // namespace
 
 const char* recordColumnsSql() {
@@ -120,11 +150,11 @@ StationRecord recordFromRow(const SqlRow& column) {
 bool readRecords(SqlSession& session, const ResultQuery& query,
                  const std::function<void(const StationRecord&)>& each, std::string& why) {
     const RecordSelect select = selectRecords(session.dialect(), query);
-    if (session.run(select.sql, {select.parameters.begin(), select.parameters.end()},
-                    [&](const SqlRow& column) { each(recordFromRow(column)); }))
-        return true;
-    why = "cannot read the store: " + session.error();
-    return false;
+    const SqlParameters parameters(select.parameters.begin(), select.parameters.end());
+    const SqlRowHandler row = [&](const SqlRow& column) { each(recordFromRow(column)); };
+    if (session.dialect() == SqlDialect::postgresql)
+        return readThroughCursor(session, select.sql, parameters, row, why);
+    return session.run(select.sql, parameters, row) || failed(session, why);
 }
 
 } // namespace kv

@@ -30,8 +30,9 @@ RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query);
 
 // A row of that SELECT.
 StationRecord recordFromRow(const SqlRow& column);
-// Reads the records a query wants from a store whose schema was checked; false with
-// why on failure.
+// Reads the records a query wants from a store whose schema was checked, a row at a
+// time (on PostgreSQL through a cursor, a batch of rows at a time); false with why on
+// failure.
 bool readRecords(SqlSession& session, const ResultQuery& query,
                  const std::function<void(const StationRecord&)>& each, std::string& why);
 

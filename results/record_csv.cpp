@@ -37,6 +37,13 @@ template <typename Number> std::optional<Number> parsed(std::string_view text, i
     return value;
 }
 
+// A part of a time: decimal digits only, where from_chars would also take a minus sign.
+std::optional<int> digits(std::string_view text) {
+    if (text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return parsed<int>(text);
+}
+
 std::optional<int> hexOrNumber(std::string_view text) {
     if (text.starts_with("0x") || text.starts_with("0X"))
         return parsed<int>(text.substr(2), 16);
@@ -219,12 +226,12 @@ std::optional<std::time_t> parseIsoTime(std::string_view text) {
     using namespace std::chrono;
     if (text.size() < 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    const auto y = parsed<int>(text.substr(0, 4));
-    const auto m = parsed<unsigned>(text.substr(5, 2));
-    const auto d = parsed<unsigned>(text.substr(8, 2));
+    const auto y = digits(text.substr(0, 4));
+    const auto m = digits(text.substr(5, 2));
+    const auto d = digits(text.substr(8, 2));
     if (!y || !m || !d)
         return std::nullopt;
-    const year_month_day date{year(*y), month(*m), day(*d)};
+    const year_month_day date{year(*y), month(unsigned(*m)), day(unsigned(*d))};
     if (!date.ok())
         return std::nullopt;
     int hour = 0, minute = 0, second = 0;
@@ -235,9 +242,9 @@ std::optional<std::time_t> parseIsoTime(std::string_view text) {
         if (rest.size() != 9 || (rest[0] != 'T' && rest[0] != ' ') || rest[3] != ':' ||
             rest[6] != ':')
             return std::nullopt;
-        const auto h = parsed<int>(rest.substr(1, 2));
-        const auto mi = parsed<int>(rest.substr(4, 2));
-        const auto s = parsed<int>(rest.substr(7, 2));
+        const auto h = digits(rest.substr(1, 2));
+        const auto mi = digits(rest.substr(4, 2));
+        const auto s = digits(rest.substr(7, 2));
         if (!h || !mi || !s || *h > 23 || *mi > 59 || *s > 60)
             return std::nullopt;
         hour = *h;
@@ -253,6 +260,7 @@ bool RecordCsvReader::readHeader(std::string_view line) {
         line.remove_suffix(1);
     columnOfField_.clear();
     bool hasTime = false;
+    olderHeader_ = true;
     for (const auto& name : splitFields(line)) {
         int column = -1;
         for (std::size_t i = 0; i < columnNames.size(); ++i) {
@@ -260,8 +268,10 @@ bool RecordCsvReader::readHeader(std::string_view line) {
                 column = static_cast<int>(i);
         }
         hasTime = hasTime || column == 0;
+        olderHeader_ = olderHeader_ && column == static_cast<int>(columnOfField_.size());
         columnOfField_.push_back(column);
     }
+    olderHeader_ = olderHeader_ && columnOfField_.size() < columnNames.size();
     return hasTime;
 }
 
@@ -269,12 +279,15 @@ std::optional<StationRecord> RecordCsvReader::readLine(std::string_view line) co
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     const auto fields = splitFields(line);
-    if (fields.size() != columnOfField_.size())
+    // A newer Kestrovan appends its lines to a file an older one began: a header is
+    // written only into an empty file.
+    const bool byHeader = fields.size() == columnOfField_.size();
+    if (!byHeader && !(olderHeader_ && fields.size() == columnNames.size()))
         return std::nullopt;
     StationRecord record;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (columnOfField_[i] >= 0 &&
-            !setField(record, static_cast<std::size_t>(columnOfField_[i]), fields[i]))
+        const int column = byHeader ? columnOfField_[i] : static_cast<int>(i);
+        if (column >= 0 && !setField(record, static_cast<std::size_t>(column), fields[i]))
             return std::nullopt;
     }
     return record;

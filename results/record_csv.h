@@ -26,16 +26,20 @@ std::string isoTime(std::time_t time);
 std::optional<std::time_t> parseIsoTime(std::string_view text);
 
 // Reads the files recordCsvLine writes, older files without the last columns included:
-// the header row names the columns, fields are matched to them by name.
+// the header row names the columns, fields are matched to them by name. Under an older
+// header (the first of the current columns), a line with a field for every current
+// column is read by the current columns.
 class RecordCsvReader {
   public:
     // Takes the header row; false when it is none of ours.
     bool readHeader(std::string_view line);
-    // One line as a record; nothing when it does not fit the header.
+    // One line as a record; nothing when it fits neither the header nor, under an older
+    // header, the current columns.
     std::optional<StationRecord> readLine(std::string_view line) const;
 
   private:
     std::vector<int> columnOfField_;
+    bool olderHeader_ = false;
 };
 
 } // namespace kv

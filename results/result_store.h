@@ -17,9 +17,16 @@ namespace kv {
 // that write straight to their place.
 struct StoreBacklog {
     std::size_t waiting = 0;
+    // The records do not leave: the server is away or stalls, or the outbox itself
+    // cannot be read (outboxFailing).
     bool serverAway = false;
-    // Why the server is away (libpq's words), for the totals line.
+    bool outboxFailing = false;
+    // Why (libpq's words, or the outbox's), for the station's message.
     std::string reason;
+    // Records the server refused for their data, set aside in the outbox, and the last
+    // refusal (which record, and the server's words).
+    std::size_t setAside = 0;
+    std::string setAsideReason;
 };
 
 class ResultStore {

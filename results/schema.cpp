@@ -102,8 +102,11 @@ std::optional<long long> schemaVersion(SqlSession& session, bool create, std::st
 bool upgradeSchemaTo(SqlSession& session, int version, std::string& why) {
     const bool sqlite = session.dialect() == SqlDialect::sqlite;
     // Stations that connect at once take turns; the first creates, the others find it.
-    const char* begin =
-        sqlite ? "BEGIN IMMEDIATE" : "BEGIN; SELECT pg_advisory_xact_lock(7405310318)";
+    // A migration may build an index over many records: longer than the session's own
+    // limit on a statement, but never without one.
+    const char* begin = sqlite ? "BEGIN IMMEDIATE"
+                               : "BEGIN; SET LOCAL statement_timeout = '10min'; "
+                                 "SELECT pg_advisory_xact_lock(7405310318)";
     if (!session.execute(begin)) {
         why = session.error();
         return false;

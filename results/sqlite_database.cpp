@@ -20,7 +20,13 @@ bool SqliteDatabase::fail(const std::string& what) {
     return false;
 }
 
+void SqliteDatabase::close() {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
 bool SqliteDatabase::openForReading(const std::string& path) {
+    close();
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return fail("cannot open");
     sqlite3_busy_timeout(db_, busyWaitMs);
@@ -28,6 +34,7 @@ bool SqliteDatabase::openForReading(const std::string& path) {
 }
 
 bool SqliteDatabase::openForRecords(const std::string& path) {
+    close();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
         return fail("cannot open");

@@ -20,7 +20,7 @@ class SqliteDatabase : public SqlSession {
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     // Opens the file to keep records in (creating it when missing), or only to read
-    // them; false with error() when it cannot be used.
+    // them, closing what was open before; false with error() when it cannot be used.
     bool openForRecords(const std::string& path);
     bool openForReading(const std::string& path);
 
@@ -32,6 +32,7 @@ class SqliteDatabase : public SqlSession {
              const SqlRowHandler& row = {}) override;
 
   private:
+    void close();
     bool fail(const std::string& what);
 
     sqlite3* db_ = nullptr;

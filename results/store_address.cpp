@@ -1,5 +1,7 @@
 #include "results/store_address.h"
 
+#include "platform/escaped_controls.h"
+#include "results/address_secrets.h"
 #include "results/database_stores.h"
 
 namespace kv {
@@ -20,8 +22,8 @@ ParsedStoreAddress parseStoreAddress(const std::string& text) {
     } else if (text.starts_with("postgresql://") || text.starts_with("postgres://")) {
         parsed.address = StoreAddress{StoreKind::postgresql, text};
     } else {
-        parsed.error =
-            "unknown result store '" + text + "': use csv:DIR, sqlite:PATH or postgresql://...";
+        parsed.error = "unknown result store '" + escapedControls(maskedAddress(text)) +
+                       "': use csv:DIR, sqlite:PATH or postgresql://...";
         return parsed;
     }
     if (parsed.address && parsed.address->kind != StoreKind::csv) {

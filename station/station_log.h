@@ -32,6 +32,7 @@ class StationLog : public ResultStore {
 
     std::string fixedPath_;
     std::string folder_;
+    bool inStateFolder_;
     std::string error_;
 };
 

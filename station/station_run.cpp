@@ -130,6 +130,10 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                           "cannot create a folder for the simulated run's log");
     }
     station->setup.stationName = options.stationName.value_or(platform::hostName());
+    std::optional<StoreAddress> address;
+    if (options.results)
+        address = parseStoreAddress(*options.results).address;
+    station->setup.notices = otherOutboxNotes(stateFolder(), address);
     std::string why;
     station->log = openStore(options, logPath, why);
     if (!station->log)
@@ -173,6 +177,12 @@ void finishRecords(PreparedStation& station) {
                      "the next station forwards them\n",
                      left.waiting,
                      left.reason.empty() ? "it did not take them in time" : left.reason.c_str());
+    if (left.setAside > 0)
+        std::fprintf(stderr,
+                     "kestrovan: %zu records that the result server refused are set aside in "
+                     "the outbox (table outbox_set_aside)%s%s\n",
+                     left.setAside, left.setAsideReason.empty() ? "" : "; the last: ",
+                     left.setAsideReason.c_str());
 }
 
 } // namespace kv

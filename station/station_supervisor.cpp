@@ -113,6 +113,8 @@ struct StationSupervisor::Port {
 StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
     : setup_(std::move(setup)), log_(log), view_(view) {
     showCurrentLogPath();
+    for (const auto& notice : setup_.notices)
+        view_.showMessage(notice);
     for (const int comNumber : setup_.initialPorts)
         addPort(comNumber);
     nextDiscovery_ = Clock::now() + discoveryPeriod;
@@ -488,7 +490,12 @@ bool StationSupervisor::anyWorkerRunning() const {
 
 void StationSupervisor::showBacklog() {
     const StoreBacklog now = log_.backlog();
-    if (now.waiting == backlog_.waiting && now.serverAway == backlog_.serverAway)
+    if (now.setAside > backlog_.setAside)
+        view_.showMessage(std::to_string(now.setAside) +
+                          " records are set aside in the outbox, refused by the result server "
+                          "(last: " + now.setAsideReason + "); the records after them go on");
+    if (now.waiting == backlog_.waiting && now.serverAway == backlog_.serverAway &&
+        now.setAside == backlog_.setAside)
         return;
     const bool wasAway = backlog_.serverAway;
     backlog_ = now;
@@ -500,8 +507,12 @@ void StationSupervisor::showBacklog() {
         }
     }
     if (now.serverAway && !wasAway)
-        view_.showMessage("the result server is away (" + now.reason +
-                          "): records wait in the local outbox and leave when it is back");
+        view_.showMessage(now.outboxFailing
+                              ? "the records cannot leave the local outbox (" + now.reason +
+                                    "): they wait in it"
+                              : "the result server is away (" + now.reason +
+                                    "): records wait in the local outbox and leave when it is "
+                                    "back");
     showTotals();
 }
 

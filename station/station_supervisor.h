@@ -54,6 +54,8 @@ struct StationSetup {
     // The time of day for records and for the day whose log file is shown; a seam so
     // that a station can be run across midnight without waiting for it.
     std::function<std::time_t()> wallClock = [] { return std::time(nullptr); };
+    // Said once when the station starts (records left behind in other outboxes).
+    std::vector<std::string> notices;
 };
 
 class StationSupervisor {

@@ -1,5 +1,7 @@
 #include "station/station_terminal_view.h"
 
+#include "platform/escaped_controls.h"
+
 #include <algorithm>
 
 namespace kv {
@@ -24,29 +26,6 @@ std::string plainLine(const PortRow& row) {
 }
 
 } // namespace
-
-// Texts from a device may hold any byte; a control character would drive the operator's
-// terminal (move the cursor, change the title), so it is shown as an escape instead:
-// C0 controls and DEL as \xHH, the C1 controls U+0080 to U+009F as \u00HH.
-std::string escapedControls(std::string_view text) {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        char escape[8];
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u00%02X", next);
-            shown += escape;
-            ++i;
-        } else {
-            shown += static_cast<char>(byte);
-        }
-    }
-    return shown;
-}
 
 StationTerminalView::StationTerminalView(std::FILE* out, bool live) : out_(out), live_(live) {}
 

@@ -11,10 +11,6 @@
 
 namespace kv {
 
-// text with its control characters shown as escapes (\x1B, \u009B), safe to print on
-// a terminal.
-std::string escapedControls(std::string_view text);
-
 class StationTerminalView : public StationView {
   public:
     StationTerminalView(std::FILE* out, bool live);

@@ -24,9 +24,24 @@ bool lockExclusive(int fd) {
     return true;
 }
 
-AppendResult appendLocked(int fd, std::string_view header, std::string_view record) {
+bool syncFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+AppendResult appendLocked(int fd, const std::string& path, std::string_view header,
+                          std::string_view record) {
     struct stat info {};
     if (fstat(fd, &info) != 0)
+        return failure(errno);
+    // The first write into a new file: its name in the folder must last as its bytes do.
+    if (info.st_size == 0 && !syncFolderOf(path))
         return failure(errno);
     std::string bytes;
     if (info.st_size == 0)
@@ -45,11 +60,14 @@ AppendResult appendLocked(int fd, std::string_view header, std::string_view reco
 } // namespace
 
 AppendResult appendDurably(const std::string& path, std::string_view header,
-                           std::string_view record) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+                           std::string_view record, FileAccess access) {
+    const bool ownerOnly = access == FileAccess::ownerOnly;
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (ownerOnly ? O_NOFOLLOW : 0),
+                          ownerOnly ? 0600 : 0644);
     if (fd < 0)
         return failure(errno);
-    AppendResult result = lockExclusive(fd) ? appendLocked(fd, header, record) : failure(errno);
+    AppendResult result = lockExclusive(fd) ? appendLocked(fd, path, header, record) : failure(errno);
     if (::close(fd) != 0 && result.ok)
         result = failure(errno);
     return result;

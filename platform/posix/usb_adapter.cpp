@@ -1,5 +1,6 @@
 #include "platform/usb_adapter.h"
 
+#include "platform/escaped_controls.h"
 #include "platform/port_map.h"
 #include "platform/posix/sysfs_usb.h"
 #include "platform/posix/tty_class.h"
@@ -24,7 +25,9 @@ UsbAdapter usbAdapterIn(const std::string& ttyClassDir, const std::string& ttyNa
     const auto usb = usbDeviceAbove(fs::path(ttyClassDir) / ttyName);
     if (!usb)
         return {};
-    return {firstLineOf(*usb / "serial"), usb->filename().string()};
+    // The device chooses its serial number: it reaches screens, logs and the result
+    // server, where a control character must not drive a terminal.
+    return {escapedControls(firstLineOf(*usb / "serial")), usb->filename().string()};
 }
 
 } // namespace kv::platform

@@ -69,8 +69,10 @@ AppendResult appendLocked(HANDLE file, std::string_view header, std::string_view
 
 } // namespace
 
+// Access comes from the folder here: the user's local application data folder, where
+// Kestrovan keeps its own files, admits its owner only and its files inherit that.
 AppendResult appendDurably(const std::string& path, std::string_view header,
-                           std::string_view record) {
+                           std::string_view record, FileAccess) {
     const HANDLE file = CreateFileW(wideOf(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);

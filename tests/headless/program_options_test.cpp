@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--results-export", "csv:d", "--until", "16.12.2026"}, false, M::resultsExport, {}},
                       OptionsCase{{"--results-export", "csv:d", "--station"}, false, M::resultsExport, {}},
                       OptionsCase{{"--failed"}, false, M::windowed, {}},
-                      OptionsCase{{"--station-name", "b3"}, false, M::windowed, {}}),
+                      OptionsCase{{"--station-name", "b3"}, false, M::windowed, {}},
+                      OptionsCase{{"--station", "--station-name", "b\xC3\xA4nk-3"}, true, M::station, {}},
+                      OptionsCase{{"--station", "--station-name", "bench\xFF"}, false, M::station, {}},
+                      OptionsCase{{"--results-export", "csv:d", "--station-name", "b\xC0\xAF"}, false, M::resultsExport, {}},
+                      OptionsCase{{"--results-export", "csv:d", "--since", "2026-12-16T07:-1:00Z"}, false, M::resultsExport, {}}),
     test::ArgumentsCaseName());
 
 TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {

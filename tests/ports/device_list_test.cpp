@@ -83,8 +83,11 @@ TEST(PresentDevices, UsbAdapterGivesItsSerialNumberAndBusPath) {
     tree.addUsb("ttyUSB0", "1-1.4", "FT232R USB UART", "FTDI", "A10KZP3X");
     tree.addUsb("ttyACM0", "2-1", "", "");
     tree.addUart("ttyS0", "4");
+    // A device chooses its serial number, a terminal's clear-screen among others.
+    tree.addUsb("ttyUSB1", "1-1.5", "FT232R USB UART", "FTDI", "A1\x1b[2J\x07");
     const auto adapter = platform::usbAdapterIn(tree.classDir(), "ttyUSB0");
     EXPECT_EQ(adapter.serialNumber, "A10KZP3X");
+    EXPECT_EQ(platform::usbAdapterIn(tree.classDir(), "ttyUSB1").serialNumber, "A1\\x1B[2J\\x07");
     EXPECT_EQ(adapter.location, "1-1.4");
     EXPECT_EQ(platform::usbAdapterIn(tree.classDir(), "ttyACM0").location, "2-1");
     EXPECT_EQ(platform::usbAdapterIn(tree.classDir(), "ttyACM0").serialNumber, "");

@@ -1,9 +1,14 @@
+#include "results/database_stores.h"
 #include "results/postgres_store.h"
+#include "results/record_columns.h"
+#include "results/record_csv.h"
 #include "results/schema.h"
+#include "results/sqlite_store.h"
 #include "tests/results/sample_records.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/temp_dir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -37,6 +42,14 @@ class PostgresStoreTest : public ::testing::Test {
             .value_or(-1);
     }
 
+    // An address where no server answers: records wait in the outbox.
+    std::string nowhere() const { return "postgresql://kestrovan@/postgres?host=" + outboxes.path() + "/none"; }
+    long long outboxCount(const std::string& sql) {
+        SqliteDatabase file;
+        EXPECT_TRUE(file.openForReading(outbox())) << file.error();
+        return file.queryNumber(sql).value_or(-1);
+    }
+
     test::PostgresServer& server = test::PostgresServer::shared();
     PostgresConnection admin;
     test::TempDir outboxes;
@@ -63,6 +76,29 @@ TEST_F(PostgresStoreTest, ForwardsEveryRecordOnceAndExportsWhatTheOutboxHolds) {
     EXPECT_EQ(test::exportOf(server.uri(), failedOnA).text,
               test::exportOf("sqlite:" + outbox(), failedOnA).text);
     EXPECT_EQ(test::linesOf(test::exportOf(server.uri(), failedOnA).text).size(), 3u);
+}
+
+TEST_F(PostgresStoreTest, ExportsThroughACursorBatchAfterBatch) {
+    std::string why;
+    ASSERT_TRUE(upgradeSchema(admin, why)) << why;
+    // One full batch of the cursor and nothing after it, then a row into the next batch.
+    std::string expected = recordCsvHeader();
+    int kept = 0;
+    for (const int count : {1000, 1001}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(admin.execute("BEGIN"));
+        for (; kept < count; ++kept) {
+            const auto values = recordValues(test::sampleRecord(kept));
+            ASSERT_TRUE(
+                admin.run(insertRecordSql(SqlDialect::postgresql), {values.begin(), values.end()}))
+                << admin.error();
+            expected += recordCsvLine(test::sampleRecord(kept));
+        }
+        ASSERT_TRUE(admin.execute("COMMIT"));
+        const auto exported = test::exportOf(server.uri());
+        ASSERT_EQ(exported.status, 0) << exported.error;
+        EXPECT_EQ(exported.text, expected);
+    }
 }
 
 TEST_F(PostgresStoreTest, AServerAwayStopsNothingAndGetsEveryRecordOnceWhenBack) {
@@ -137,6 +173,98 @@ TEST_F(PostgresStoreTest, RefusesADatabaseWhoseRecordsTableIsNotOurs) {
     EXPECT_FALSE(store.open(server.uri(), outbox()));
     EXPECT_NE(store.error().find("not a Kestrovan store"), std::string::npos) << store.error();
     EXPECT_EQ(test::exportOf(server.uri()).status, 1);
+}
+
+// Records the server refuses for their data (text that is not UTF-8, a record id that is
+// no UUID, quoting a terminal's control characters) and a queue entry whose record was
+// deleted by hand are set aside; every other record reaches the server.
+TEST_F(PostgresStoreTest, WhatTheServerRefusesIsSetAsideAndTheOthersGoOn) {
+    std::vector<std::string> refusedIds;
+    {
+        PostgresStore filling;
+        ASSERT_TRUE(filling.open(nowhere(), outbox())) << filling.error();
+        for (int n = 0; n < 6; ++n) {
+            StationRecord record = test::sampleRecord(n);
+            if (n == 1)
+                record.stationName = "bench-\xFF";
+            if (n == 3)
+                record.recordId = "no-uuid\x1b]0;owned\x07";
+            if (n == 1 || n == 3 || n == 4)
+                refusedIds.push_back(record.recordId);
+            ASSERT_TRUE(filling.append(record)) << filling.error();
+        }
+    }
+    SqliteDatabase byHand;
+    ASSERT_TRUE(byHand.openForRecords(outbox()));
+    ASSERT_TRUE(byHand.run("PRAGMA foreign_keys = OFF", {}));
+    ASSERT_TRUE(byHand.run("DELETE FROM station_records WHERE record_id = ?1", {refusedIds[2]}));
+
+    PostgresStore store;
+    ASSERT_TRUE(store.open(server.uri(), outbox())) << store.error();
+    store.finish(30s);
+    const StoreBacklog left = store.backlog();
+    EXPECT_EQ(left.waiting, 0u) << left.reason;
+    EXPECT_EQ(left.setAside, 3u);
+    EXPECT_EQ(left.setAsideReason.find('\x1b'), std::string::npos) << left.setAsideReason;
+    EXPECT_EQ(serverCount(), 3);
+    for (const auto& id : refusedIds)
+        EXPECT_EQ(outboxCount("SELECT count(*) FROM outbox_set_aside WHERE record_id = '" + id + "'"), 1)
+            << id;
+    EXPECT_EQ(outboxCount("SELECT count(*) FROM outbox"), 0);
+}
+
+// An outbox that cannot be opened is shown, with the records it took, and is tried again.
+TEST_F(PostgresStoreTest, AnOutboxThatCannotBeOpenedIsShownAndTriedAgain) {
+    const std::string folder = outboxes.path() + "/later";
+    const std::string path = folder + "/outbox.sqlite";
+    OutboxForwarder forwarder(server.uri(), path);
+    forwarder.wake();
+    ASSERT_TRUE(eventually([&] { return forwarder.backlog().outboxFailing; }));
+    EXPECT_TRUE(forwarder.backlog().serverAway);
+    EXPECT_EQ(forwarder.backlog().waiting, 1u);
+    EXPECT_NE(forwarder.backlog().reason.find("cannot be opened"), std::string::npos)
+        << forwarder.backlog().reason;
+
+    std::filesystem::create_directory(folder);
+    SqliteStore later;
+    ASSERT_TRUE(later.open(path, SqliteStore::Queue::outbox)) << later.error();
+    ASSERT_TRUE(later.append(test::sampleRecord(0)));
+    forwarder.drain(30s);
+    EXPECT_EQ(forwarder.backlog().waiting, 0u) << forwarder.backlog().reason;
+    EXPECT_FALSE(forwarder.backlog().outboxFailing);
+    EXPECT_EQ(serverCount(), 1);
+}
+
+// Records left in an outbox made under another address of the same server are named by
+// a station and by an export of that server.
+TEST_F(PostgresStoreTest, RecordsLeftUnderAnotherAddressOfTheServerAreFound) {
+    test::ScopedEnv state("XDG_STATE_HOME", outboxes.path());
+    const std::string folder = outboxes.path() + "/kestrovan";
+    const std::string earlierAddress = server.uri() + "&connect_timeout=3";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(server.stop());
+    {
+        PostgresStore earlier;
+        ASSERT_TRUE(earlier.open(earlierAddress, outboxPathFor(earlierAddress, folder)));
+        ASSERT_TRUE(earlier.append(test::sampleRecord(0)));
+        ASSERT_TRUE(earlier.append(test::sampleRecord(1)));
+    }
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(admin.connect(server.uri()));
+    std::string why;
+    ASSERT_TRUE(upgradeSchema(admin, why)) << why;
+
+    const auto notes = otherOutboxNotes(folder, parseStoreAddress(server.uri()).address);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("2 records that wait for " + earlierAddress), std::string::npos)
+        << notes[0];
+    EXPECT_TRUE(otherOutboxNotes(folder, parseStoreAddress(earlierAddress).address).empty());
+
+    const auto exported = test::exportOf(server.uri());
+    EXPECT_EQ(exported.status, 0) << exported.error;
+    EXPECT_NE(exported.error.find("2 records for this server still wait in the local outbox"),
+              std::string::npos)
+        << exported.error;
 }
 
 } // namespace

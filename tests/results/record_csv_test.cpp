@@ -47,10 +47,28 @@ TEST(RecordCsv, TimesAreUtcInTheirIsoForms) {
         std::optional<std::time_t> expected;
     };
     const Case cases[] = {
-        {"2026-12-16T07:01:03Z", 1797404463}, {"2026-12-16 07:01:03", 1797404463},
-        {"2026-12-16", 1797379200},           {"1970-01-01T00:00:00Z", 0},
-        {"2026-02-30", std::nullopt},         {"2026-12-16T25:00:00Z", std::nullopt},
-        {"yesterday", std::nullopt}};
+        {"2026-12-16T07:01:03Z", 1797404463},
+        {"2026-12-16 07:01:03", 1797404463},
+        {"2026-12-16", 1797379200},
+        {"1970-01-01T00:00:00Z", 0},
+        {"2026-02-30", std::nullopt},
+        {"2026-12-16T25:00:00Z", std::nullopt},
+        {"yesterday", std::nullopt},
+        // Digits only in every part: from_chars alone would take a sign.
+        {"2026-12-16T-1:00:00Z", std::nullopt},
+        {"2026-12-16T07:-1:03Z", std::nullopt},
+        {"2026-12-16T07:01:-3Z", std::nullopt},
+        {"2026-12-16T-0:00:00Z", std::nullopt},
+        {"2026-12-16 07:01:-0", std::nullopt},
+        {"-026-12-16", std::nullopt},
+        {"-001-12-16T07:01:03Z", std::nullopt},
+        {"2026--1-16", std::nullopt},
+        {"2026-12--6", std::nullopt},
+        {"2026-+1-16", std::nullopt},
+        {"2026-12-16T+7:01:03Z", std::nullopt},
+        {"2026-12-16T 7:01:03Z", std::nullopt},
+        {"2026-12-16T07:01:+3Z", std::nullopt},
+    };
     for (const auto& c : cases)
         EXPECT_EQ(parseIsoTime(c.text), c.expected) << c.text;
     EXPECT_EQ(isoTime(1797404463), "2026-12-16T07:01:03Z");

@@ -1,6 +1,7 @@
 // Whole stations (kestrovan processes) recording to the three backends, with a real
 // PostgreSQL server that goes away and comes back.
 #include "results/postgres_connection.h"
+#include "results/schema.h"
 #include "results/sqlite_store.h"
 #include "tests/results/sample_records.h"
 #include "tests/station/station_fixture.h"
@@ -143,6 +144,58 @@ TEST_F(ResultsProcessTest, EveryVerdictShownWhileTheServerWasAwayReachesItOnce) 
     EXPECT_EQ(serverRecords(), 4);
 }
 
+// A server that accepts and then stalls: the station still ends within its drain time
+// and a few seconds, naming the records that wait; once the server moves again the next
+// station forwards them, each once.
+TEST_F(ResultsProcessTest, AStalledServerNeverHoldsTheStation) {
+    KV_REQUIRE_POSTGRES(server);
+    struct Stall {
+        const char* what;
+        std::vector<std::string> hold;
+        std::vector<std::string> release;
+    };
+    const Stall stalls[] = {
+        {"a table lock held by another session",
+         {"BEGIN", "LOCK TABLE station_records IN ACCESS EXCLUSIVE MODE"},
+         {"ROLLBACK"}},
+        {"a commit that waits for a standby that is not there",
+         {"ALTER SYSTEM SET synchronous_standby_names = 'absent_standby'",
+          "SELECT pg_reload_conf()"},
+         {"ALTER SYSTEM RESET synchronous_standby_names", "SELECT pg_reload_conf()"}},
+    };
+    int com = 71;
+    for (const auto& stall : stalls) {
+        SCOPED_TRACE(stall.what);
+        clearServer();
+        PostgresConnection holder;
+        ASSERT_TRUE(holder.connect(server.uri())) << holder.error();
+        std::string why;
+        ASSERT_TRUE(upgradeSchema(holder, why)) << why;
+        for (const auto& sql : stall.hold)
+            ASSERT_TRUE(holder.execute(sql)) << holder.error();
+        test::TempDir machine;
+        auto device = startDevice(test::suitedDevice(), com);
+        auto run = station({"--results", server.uri(), "--port", "COM" + std::to_string(com)},
+                           machine);
+        const int status = run.wait(60s);
+        EXPECT_EQ(status, 0) << run.standardOutput() << run.standardError();
+        EXPECT_EQ(verdictPorts(run.standardOutput()).size(), 1u) << run.standardOutput();
+        EXPECT_NE(run.standardError().find("1 records wait in the outbox"), std::string::npos)
+            << run.standardError();
+        for (const auto& sql : stall.release)
+            ASSERT_TRUE(holder.execute(sql)) << holder.error();
+        if (status == -1)
+            return;
+
+        auto next = startDevice(test::suitedDevice(), com + 1);
+        auto later = station({"--results", server.uri(), "--port", "COM" + std::to_string(com + 1)},
+                             machine);
+        EXPECT_EQ(later.wait(60s), 0) << later.standardOutput() << later.standardError();
+        EXPECT_EQ(serverRecords(), 2);
+        com += 2;
+    }
+}
+
 TEST_F(ResultsProcessTest, AStationKilledMidBatchLeavesAnSqliteFileWithEveryVerdictShown) {
     std::vector<std::unique_ptr<sim::SimulatedDevice>> devices;
     devices.push_back(startDevice(test::suitedDevice(0xFC), 61));
@@ -184,6 +237,10 @@ TEST_F(ResultsProcessTest, BadStoresAreRefusedBeforeAnyDeviceIsTouched) {
     const Case cases[] = {
         {"mysql://db/factory", 2, "unknown result store"},
         {"postgresql://qa:s3cret@db/factory", 2, "~/.pgpass"},
+        {"postgresql://qa@db/factory?sslpassword=s3cret", 2, "sslpassword"},
+        {"postgresql://qa:s3cret@[::1/factory", 2, "libpq rejects"},
+        {"postgres://qa@db/factory?sslmode=require&password=s3cret", 2, "~/.pgpass"},
+        {"postgresq://qa:s3cret@db/factory", 2, "unknown result store"},
         {"postgresql://db/factory?no_such_option=1", 2, "libpq rejects"},
         {"sqlite:" + notAStore, 1, "not a Kestrovan store"},
     };
@@ -192,7 +249,12 @@ TEST_F(ResultsProcessTest, BadStoresAreRefusedBeforeAnyDeviceIsTouched) {
         EXPECT_EQ(run.wait(30s), c.status) << c.results << run.standardError();
         EXPECT_NE(run.standardError().find(c.says), std::string::npos)
             << c.results << ": " << run.standardError();
-        EXPECT_EQ(run.standardError().find("s3cret"), std::string::npos);
+        EXPECT_EQ(run.standardError().find("s3cret"), std::string::npos) << run.standardError();
+        EXPECT_EQ(run.standardOutput().find("s3cret"), std::string::npos) << run.standardOutput();
+        auto exported = kestrovan({"--results-export", c.results});
+        EXPECT_EQ(exported.wait(30s), c.status == 2 ? 2 : 1) << c.results;
+        EXPECT_EQ(exported.standardError().find("s3cret"), std::string::npos)
+            << exported.standardError();
     }
     EXPECT_EQ(device->status().framesReceived, 0u);
 

@@ -1,5 +1,6 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
+#include "platform/escaped_controls.h"
 #include "results/record_csv.h"
 #include "station/station_log.h"
 #include "station/station_supervisor.h"
