@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -98,6 +99,32 @@ TEST(StationLogTest, DefaultFileIsOnePerDayUnderTheStateFolder) {
     EXPECT_EQ(StationLog("").pathFor(1700000000), "/state/kestrovan/station-2023-11-14.csv");
     EXPECT_EQ(StationLog("", "/var/bench").pathFor(1700000000),
               "/var/bench/station-2023-11-14.csv");
+}
+
+// The default folder is Kestrovan's own: only its owner may read it or its files, and a
+// link planted where today's file belongs is not followed.
+TEST(StationLogTest, TheStateFolderAndItsFilesAreTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    test::TempDir home;
+    test::ScopedEnv state("XDG_STATE_HOME", home.path());
+    const fs::path folder = home.path() + "/kestrovan";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    const std::time_t day = 1797465599;
+    StationLog log("");
+    ASSERT_TRUE(log.check(day)) << log.error();
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(log.pathFor(day)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string planted = home.path() + "/elsewhere.csv";
+    std::ofstream(planted) << "time\n";
+    const std::time_t nextDay = day + 1;
+    fs::create_symlink(planted, log.pathFor(nextDay));
+    EXPECT_FALSE(log.check(nextDay));
+    EXPECT_EQ(fs::file_size(planted), 5u) << "nothing written through the link";
 }
 
 // The log paths a station showed, in order.
