@@ -57,12 +57,16 @@ bool isUtf8(std::string_view text) {
 // The options of the result store and its export, checked once the whole command line
 // is read: a store address that cannot work is refused before any device is touched.
 std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationAsked) {
-    const bool exporting = options.mode == ProgramMode::resultsExport;
-    if (!exporting &&
-        (options.exportQuery.since || options.exportQuery.until || options.exportQuery.failedOnly))
-        return "--since, --until and --failed need --results-export";
+    const bool reporting = options.mode == ProgramMode::resultsReport;
+    const bool exporting = options.mode == ProgramMode::resultsExport || reporting;
+    if (!exporting && (options.exportQuery.since || options.exportQuery.until))
+        return "--since and --until need --results-export or --results-report";
+    if (options.exportQuery.failedOnly && options.mode != ProgramMode::resultsExport)
+        return "--failed needs --results-export";
+    if (options.reportOutput && !reporting)
+        return "--output needs --results-report";
     if (options.stationName && !stationAsked && !exporting)
-        return "--station-name needs --station or --results-export";
+        return "--station-name needs --station, --results-export or --results-report";
     if (options.stationName && options.stationName->empty())
         return "--station-name needs a name";
     // Every record carries the name: a server would refuse each one of them.
@@ -215,7 +219,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.logFile = argument == "--log" ? arguments[++i] : argument.substr(6);
             if (options.logFile->empty())
                 return refuse("--log needs a file name");
-        } else if (named("--results") || named("--results-export") || named("--station-name")) {
+        } else if (named("--results") || named("--results-export") ||
+                   named("--results-report") || named("--station-name") || named("--output")) {
             const std::string name = argument.substr(0, argument.find('='));
             const auto value = valueOf(name);
             if (!value || value->empty())
@@ -224,9 +229,12 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 options.results = value;
             } else if (name == "--station-name") {
                 options.stationName = value;
+            } else if (name == "--output") {
+                options.reportOutput = value;
             } else {
-                if (!setMode(ProgramMode::resultsExport))
-                    return refuse("--results-export cannot be combined with other modes");
+                const bool report = name == "--results-report";
+                if (!setMode(report ? ProgramMode::resultsReport : ProgramMode::resultsExport))
+                    return refuse(name + " cannot be combined with other modes");
                 options.exportAddress = *value;
             }
         } else if (named("--since") || named("--until")) {
@@ -301,13 +309,17 @@ std::span<const OptionHelp> programOptionHelp() {
          "sqlite:PATH, or\npostgresql://... (a password only from ~/.pgpass)"},
         {"--station-name", "NAME",
          "with --station: the name on every record (default: the\nhost name); with "
-         "--results-export: its records only"},
+         "--results-export or --results-report:\nits records only"},
         {"--results-export", "URL",
          "write the records of a result store (csv:, sqlite:,\npostgresql://) as CSV on standard "
          "output and exit"},
+        {"--results-report", "URL",
+         "write a yield report of a result store as one HTML\npage (charts and tables) and exit"},
+        {"--output", "FILE", "with --results-report: write the page to FILE\n(default: standard output)"},
         {"--since", "TIME",
-         "with --results-export: records from TIME on (UTC,\n2026-12-16 or 2026-12-16T07:00:00Z)"},
-        {"--until", "TIME", "with --results-export: records before TIME"},
+         "with --results-export or --results-report: records\nfrom TIME on (UTC, 2026-12-16 or "
+         "2026-12-16T07:00:00Z)"},
+        {"--until", "TIME", "with --results-export or --results-report: records\nbefore TIME"},
         {"--failed", "", "with --results-export: failed records only"},
         {"--list-ports", "",
          "list the serial ports of this machine, with the reason\nfor each one this user cannot "

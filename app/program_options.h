@@ -11,7 +11,16 @@
 
 namespace kv {
 
-enum class ProgramMode { windowed, headless, station, resultsExport, listPorts, version, help };
+enum class ProgramMode {
+    windowed,
+    headless,
+    station,
+    resultsExport,
+    resultsReport,
+    listPorts,
+    version,
+    help
+};
 
 struct ProgramOptions {
     ProgramMode mode = ProgramMode::windowed;
@@ -36,10 +45,12 @@ struct ProgramOptions {
     // --results URL (the station's result store, checked here) and --station-name NAME.
     std::optional<std::string> results;
     std::optional<std::string> stationName;
-    // --results-export URL, and the records it wants: --since, --until, --failed and
-    // --station-name.
+    // --results-export URL or --results-report URL, and the records it wants: --since,
+    // --until, --failed (export only) and --station-name.
     std::string exportAddress;
     ResultQuery exportQuery;
+    // --output FILE: where --results-report writes its page (standard output without).
+    std::optional<std::string> reportOutput;
 };
 
 struct ParsedOptions {

@@ -6,6 +6,7 @@
 #include "app/list_ports.h"
 #include "app/program_options.h"
 #include "results/result_export.h"
+#include "results/result_report.h"
 
 #include <cstdio>
 
@@ -32,6 +33,9 @@ std::optional<int> runWindowlessMode(int argc, char** argv) {
     case ProgramMode::resultsExport:
         return exportResults(parsed.options->exportAddress, parsed.options->exportQuery, stdout,
                              stderr);
+    case ProgramMode::resultsReport:
+        return reportResults(parsed.options->exportAddress, parsed.options->exportQuery,
+                             parsed.options->reportOutput, stdout, stderr);
     case ProgramMode::station:
     case ProgramMode::windowed:
         break;

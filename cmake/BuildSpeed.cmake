@@ -23,7 +23,11 @@ endif()
 find_program(KESTROVAN_MOLD_PROGRAM mold)
 if(KESTROVAN_MOLD AND KESTROVAN_MOLD_PROGRAM AND NOT CMAKE_CROSSCOMPILING
    AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
-  add_link_options(-fuse-ld=mold)
+  # Debian's mold 1.10 can start the read-only-after-relocation range inside the page
+  # before a program's thread-local data when that data is all zero-filled; the loader
+  # then fails to protect it ("cannot apply additional memory protection after
+  # relocation"). Segments that start on pages of their own leave nothing to misplace.
+  add_link_options(-fuse-ld=mold LINKER:-z,separate-loadable-segments)
 endif()
 
 # The Qt Widgets headers that the window files include. A unity batch reads them once

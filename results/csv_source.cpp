@@ -1,6 +1,7 @@
 #include "results/csv_source.h"
 
 #include "results/record_csv.h"
+#include "results/report_tally.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,8 +35,14 @@ bool CsvSource::open(const std::string& place) {
 bool CsvSource::read(const ResultQuery& query,
                      const std::function<void(const StationRecord&)>& each) {
     SortedRecords sorted(runSize_);
+    const auto take = [&](StationRecord&& record) {
+        if (sorted.add(std::move(record)))
+            return true;
+        error_ = sorted.error();
+        return false;
+    };
     for (const auto& path : files_) {
-        if (!readFile(path, query, sorted))
+        if (!readFile(path, query, take))
             return false;
     }
     if (!sorted.emit(each)) {
@@ -45,7 +52,22 @@ bool CsvSource::read(const ResultQuery& query,
     return true;
 }
 
-bool CsvSource::readFile(const std::string& path, const ResultQuery& query, SortedRecords& sorted) {
+bool CsvSource::gatherReport(const ResultQuery& query, ReportFigures& figures) {
+    ReportTally tally;
+    const auto take = [&](StationRecord&& record) {
+        tally.add(record);
+        return true;
+    };
+    for (const auto& path : files_) {
+        if (!readFile(path, query, take))
+            return false;
+    }
+    figures = tally.figures();
+    return true;
+}
+
+bool CsvSource::readFile(const std::string& path, const ResultQuery& query,
+                         const std::function<bool(StationRecord&&)>& take) {
     // A first write that failed is cut back to nothing: such a file holds no record yet.
     std::error_code error;
     if (std::filesystem::file_size(path, error) == 0 && !error)
@@ -67,10 +89,8 @@ bool CsvSource::readFile(const std::string& path, const ResultQuery& query, Sort
                      ": no record (cut short, or a field that cannot be its column's)";
             return false;
         }
-        if (query.matches(*record) && !sorted.add(std::move(*record))) {
-            error_ = sorted.error();
+        if (query.matches(*record) && !take(std::move(*record)))
             return false;
-        }
     }
     if (in.bad()) {
         error_ = path + ": cannot be read";

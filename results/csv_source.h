@@ -17,10 +17,14 @@ class CsvSource : public ResultSource {
     bool open(const std::string& place);
     bool read(const ResultQuery& query,
               const std::function<void(const StationRecord&)>& each) override;
+    bool gatherReport(const ResultQuery& query, ReportFigures& figures) override;
     const std::string& error() const override { return error_; }
 
   private:
-    bool readFile(const std::string& path, const ResultQuery& query, SortedRecords& sorted);
+    // Hands each record of the file that the query wants to take, in the file's order;
+    // false with error() when a line is no record or take failed.
+    bool readFile(const std::string& path, const ResultQuery& query,
+                  const std::function<bool(StationRecord&&)>& take);
 
     std::size_t runSize_;
     std::vector<std::string> files_;

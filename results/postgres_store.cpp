@@ -4,6 +4,7 @@
 #include "results/address_secrets.h"
 #include "results/connection_uri.h"
 #include "results/record_columns.h"
+#include "results/report_sql.h"
 #include "results/schema.h"
 
 #include <cstdint>
@@ -85,6 +86,10 @@ bool PostgresSource::open(const std::string& uri) {
 bool PostgresSource::read(const ResultQuery& query,
                           const std::function<void(const StationRecord&)>& each) {
     return readRecords(server_, query, each, error_);
+}
+
+bool PostgresSource::gatherReport(const ResultQuery& query, ReportFigures& figures) {
+    return kv::gatherReport(server_, query, figures, error_);
 }
 
 } // namespace kv

@@ -41,6 +41,7 @@ class PostgresSource : public ResultSource {
     bool open(const std::string& uri);
     bool read(const ResultQuery& query,
               const std::function<void(const StationRecord&)>& each) override;
+    bool gatherReport(const ResultQuery& query, ReportFigures& figures) override;
     const std::string& error() const override { return error_; }
 
   private:

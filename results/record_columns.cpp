@@ -96,19 +96,12 @@ RecordValues recordValues(const StationRecord& record) {
             std::to_string(record.resends)};
 }
 
-RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query) {
+RecordSelect recordFilter(SqlDialect dialect, const ResultQuery& query) {
     const bool sqlite = dialect == SqlDialect::sqlite;
-    RecordSelect select;
-    select.sql = sqlite ? std::string("SELECT ") + columns
-                        : "SELECT record_id::text, to_char(time AT TIME ZONE 'UTC', "
-                          "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), station, port, usb_serial, "
-                          "usb_location, device, code, bios, board, prep, image_column, "
-                          "image_row, image_bytes, image_sha256, verdict, success::int, "
-                          "duration_ms, resends";
-    select.sql += " FROM station_records WHERE true";
+    RecordSelect filter{" FROM station_records WHERE true", {}};
     const auto condition = [&](const std::string& test, std::string value) {
-        select.parameters.push_back(std::move(value));
-        select.sql += " AND " + test + placeholder(dialect, select.parameters.size()) +
+        filter.parameters.push_back(std::move(value));
+        filter.sql += " AND " + test + placeholder(dialect, filter.parameters.size()) +
                       (sqlite ? "" : (test.starts_with("time") ? "::timestamptz" : ""));
     };
     if (query.since)
@@ -118,8 +111,20 @@ RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query) {
     if (query.stationName)
         condition("station = ", *query.stationName);
     if (query.failedOnly)
-        select.sql += sqlite ? " AND success = 0" : " AND NOT success";
-    select.sql += " ORDER BY time, record_id";
+        filter.sql += sqlite ? " AND success = 0" : " AND NOT success";
+    return filter;
+}
+
+RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query) {
+    RecordSelect select = recordFilter(dialect, query);
+    select.sql = (dialect == SqlDialect::sqlite
+                      ? std::string("SELECT ") + columns
+                      : std::string("SELECT record_id::text, to_char(time AT TIME ZONE 'UTC', "
+                                    "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), station, port, usb_serial, "
+                                    "usb_location, device, code, bios, board, prep, image_column, "
+                                    "image_row, image_bytes, image_sha256, verdict, success::int, "
+                                    "duration_ms, resends")) +
+                 select.sql + " ORDER BY time, record_id";
     return select;
 }
 

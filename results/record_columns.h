@@ -27,6 +27,9 @@ struct RecordSelect {
     std::vector<std::string> parameters;
 };
 RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query);
+// " FROM station_records WHERE ..." of the records a query wants, and its parameters:
+// the start of any question about them.
+RecordSelect recordFilter(SqlDialect dialect, const ResultQuery& query);
 
 // A row of that SELECT.
 StationRecord recordFromRow(const SqlRow& column);

@@ -1,11 +1,8 @@
 #include "results/result_export.h"
 
 #include "platform/scratch_file.h"
-#include "results/csv_source.h"
-#include "results/database_stores.h"
 #include "results/record_csv.h"
-#include "results/state_folder.h"
-#include "results/store_address.h"
+#include "results/result_source.h"
 
 #include <vector>
 
@@ -34,26 +31,10 @@ bool ResultQuery::matches(const StationRecord& record) const {
 
 int exportResults(const std::string& address, const ResultQuery& query, std::FILE* out,
                   std::FILE* err) {
-    const ParsedStoreAddress parsed = parseStoreAddress(address);
-    if (!parsed.address) {
-        std::fprintf(err, "kestrovan: %s\n", parsed.error.c_str());
-        return 2;
-    }
-    std::unique_ptr<ResultSource> source;
-    std::string why;
-    if (parsed.address->kind == StoreKind::csv) {
-        auto csv = std::make_unique<CsvSource>();
-        if (csv->open(parsed.address->target))
-            source = std::move(csv);
-        else
-            why = csv->error();
-    } else {
-        source = openDatabaseSource(*parsed.address, why);
-    }
-    if (!source) {
-        std::fprintf(err, "kestrovan: cannot read the results: %s\n", why.c_str());
-        return 1;
-    }
+    int status = 0;
+    const auto source = openResultSource(address, err, status);
+    if (!source)
+        return status;
     // The export goes into a scratch file first: a store that fails halfway leaves no
     // partial file behind a redirection that looks complete, and a large one is never
     // held in memory whole.
@@ -82,8 +63,7 @@ int exportResults(const std::string& address, const ResultQuery& query, std::FIL
         std::fprintf(err, "kestrovan: cannot write the export\n");
         return 1;
     }
-    if (const auto unsent = unsentRecordsNote(*parsed.address, stateFolder()))
-        std::fprintf(err, "kestrovan: %s\n", unsent->c_str());
+    noteUnsentRecords(address, err);
     return 0;
 }
 

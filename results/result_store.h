@@ -2,6 +2,7 @@
 // Where the station's records go, and where they are read back from. Three backends
 // stand behind these two interfaces: daily CSV files, one SQLite file, and PostgreSQL
 // through a local SQLite outbox.
+#include "results/report_figures.h"
 #include "results/station_record.h"
 
 #include <chrono>
@@ -62,6 +63,8 @@ class ResultSource {
     // the same second); false with error() when the store could not be read.
     virtual bool read(const ResultQuery& query,
                       const std::function<void(const StationRecord&)>& each) = 0;
+    // The figures of a yield report of the records the query wants; false with error().
+    virtual bool gatherReport(const ResultQuery& query, ReportFigures& figures) = 0;
     virtual const std::string& error() const = 0;
 };
 

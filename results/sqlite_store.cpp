@@ -1,5 +1,6 @@
 #include "results/sqlite_store.h"
 
+#include "results/report_sql.h"
 #include "results/schema.h"
 
 namespace kv {
@@ -40,6 +41,10 @@ bool SqliteSource::open(const std::string& path) {
 bool SqliteSource::read(const ResultQuery& query,
                         const std::function<void(const StationRecord&)>& each) {
     return readRecords(db_, query, each, error_);
+}
+
+bool SqliteSource::gatherReport(const ResultQuery& query, ReportFigures& figures) {
+    return kv::gatherReport(db_, query, figures, error_);
 }
 
 } // namespace kv

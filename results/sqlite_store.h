@@ -31,6 +31,7 @@ class SqliteSource : public ResultSource {
     bool open(const std::string& path);
     bool read(const ResultQuery& query,
               const std::function<void(const StationRecord&)>& each) override;
+    bool gatherReport(const ResultQuery& query, ReportFigures& figures) override;
     const std::string& error() const override { return error_; }
 
   private:

@@ -70,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--station", "--station-name", "b\xC3\xA4nk-3"}, true, M::station, {}},
                       OptionsCase{{"--station", "--station-name", "bench\xFF"}, false, M::station, {}},
                       OptionsCase{{"--results-export", "csv:d", "--station-name", "b\xC0\xAF"}, false, M::resultsExport, {}},
-                      OptionsCase{{"--results-export", "csv:d", "--since", "2026-12-16T07:-1:00Z"}, false, M::resultsExport, {}}),
+                      OptionsCase{{"--results-export", "csv:d", "--since", "2026-12-16T07:-1:00Z"}, false, M::resultsExport, {}},
+                      OptionsCase{{"--results-report", "csv:d"}, true, M::resultsReport, {}},
+                      OptionsCase{{"--results-report=sqlite:r.db", "--output", "r.html", "--since", "2026-12-16", "--station-name", "b3"}, true, M::resultsReport, {}},
+                      OptionsCase{{"--results-report", "csv:d", "--failed"}, false, M::resultsReport, {}},
+                      OptionsCase{{"--results-report", "csv:d", "--results-export", "csv:d"}, false, M::resultsReport, {}},
+                      OptionsCase{{"--results-export", "csv:d", "--output", "r.html"}, false, M::resultsExport, {}},
+                      OptionsCase{{"--output", "r.html"}, false, M::windowed, {}}),
     test::ArgumentsCaseName());
 
 TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {

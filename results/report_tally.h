@@ -1,0 +1,35 @@
+#pragma once
+// Report figures gathered in one pass over records in any order (the CSV files): a count
+// per group, and of each record only what a figure needs (a successful update's duration
+// for its group's spread, the newest failures), never the records themselves.
+#include "results/report_figures.h"
+#include "results/station_record.h"
+
+#include <map>
+#include <tuple>
+
+namespace kv {
+
+class ReportTally {
+  public:
+    void add(const StationRecord& record);
+    ReportFigures figures() const;
+
+  private:
+    struct Day {
+        DayCount count;
+        std::optional<std::time_t> benchStart;
+        std::optional<std::time_t> benchEnd;
+    };
+
+    ReportFigures totals_;
+    std::map<std::pair<std::string, std::string>, Day> days_;
+    std::map<std::string, long long> verdicts_;
+    std::map<std::pair<std::string, std::string>, std::vector<long long>> durations_;
+    std::map<std::string, ResendCount> resendsPerDay_;
+    std::map<std::string, ResendCount> resendsPerAdapter_;
+    // The newest failures with their record ids, newest first.
+    std::vector<std::pair<FailureLine, std::string>> lastFailures_;
+};
+
+} // namespace kv

@@ -1,0 +1,43 @@
+#pragma once
+// The report's numbers and names as its page shows them. Numbers are written the same
+// way under every locale (std::to_chars, whole-number arithmetic), so the same figures
+// always make the same page.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// What stands for a figure that cannot be had (a yield without devices).
+inline constexpr std::string_view noFigure = "—";
+
+// value with decimals digits after the point: "41.2".
+std::string fixedText(double value, int decimals);
+// A share of 0 to 1 in percent with one decimal ("83.3 %"); "—" for nothing.
+std::string percentText(std::optional<double> share);
+// part of whole as percentText; "—" when whole is 0.
+std::string shareText(long long part, long long whole);
+// A count of seconds in hours and minutes, to the nearest minute: "9:41".
+std::string hoursMinutesText(long long seconds);
+// Milliseconds in seconds with one decimal: "4.1".
+std::string secondsText(long long milliseconds);
+
+// The days of a chart in words: "on 2026-12-16", "over 3 days from 2026-12-14 to
+// 2026-12-16". days come in order.
+std::string daysText(const std::vector<std::string>& days);
+
+// A verdict as the report names it: without the blanks a device pads it with.
+std::string verdictLabel(std::string_view verdict);
+// A station by its name; records of files older than the station column have none.
+std::string stationLabel(std::string_view station);
+// A USB adapter by its serial number; ports that are no USB adapter have none.
+std::string adapterLabel(std::string_view usbSerial);
+// The first 12 hex digits of an image's SHA-256, enough to tell a line's images apart.
+std::string shortDigest(std::string_view sha256);
+// text in at most maxCharacters characters (UTF-8), ending in "…" where it was cut: a
+// chart's label has a column of fixed width, the table below the chart the whole text.
+std::string shortened(std::string_view text, std::size_t maxCharacters);
+
+} // namespace kv
