@@ -51,9 +51,12 @@ tr { break-inside: avoid }
 )";
 
 std::string outcomeRule(const Outcome& outcome) {
-    const std::string colour(outcome.colour);
-    return "." + std::string(outcome.cssClass) + " { color: " + colour + "; fill: " + colour +
-           " }\n";
+    std::string rule = ".";
+    for (const std::string_view part :
+         {outcome.cssClass, std::string_view(" { color: "), outcome.colour,
+          std::string_view("; fill: "), outcome.colour, std::string_view(" }\n")})
+        rule += part;
+    return rule;
 }
 
 } // namespace

@@ -34,8 +34,13 @@ void SvgChart::circle(int x, int y, int radius, std::string_view cssClass) {
 
 void SvgChart::polyline(const std::vector<std::pair<int, int>>& points, std::string_view cssClass) {
     std::string list;
-    for (const auto& [x, y] : points)
-        list += (list.empty() ? "" : " ") + std::to_string(x) + "," + std::to_string(y);
+    for (const auto& [x, y] : points) {
+        if (!list.empty())
+            list += ' ';
+        list += std::to_string(x);
+        list += ',';
+        list += std::to_string(y);
+    }
     body_ += "<polyline points=\"" + list + "\"" + svgClass(cssClass) + "/>\n";
 }
 
