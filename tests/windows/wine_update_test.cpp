@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 
 namespace kv {
@@ -245,6 +246,27 @@ TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
                   1)
             << port;
     }
+
+    // The yield report of that log, from csv: as the Windows build keeps it.
+    std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
+    if (console.empty())
+        console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
+    const auto windowsPath = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return "Z:" + path;
+    };
+    const std::string page = ports.path() + "/report.html";
+    auto report = wine({console, "--results-report", "csv:" + windowsPath(log), "--output",
+                        windowsPath(page)});
+    EXPECT_EQ(report.wait(60s), 0) << report.standardError();
+    std::ifstream written(page);
+    const std::string html((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(html.find("Kestrovan yield report"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    auto database = wine({console, "--results-report", "sqlite:results.db"});
+    EXPECT_EQ(database.wait(60s), 2);
+    EXPECT_NE(database.standardError().find("csv: files only"), std::string::npos)
+        << database.standardError();
 }
 
 // Ctrl-C in the station's console (Wine turns the interrupt signal into it): the update
