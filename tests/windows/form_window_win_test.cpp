@@ -1,5 +1,7 @@
-// The edition B window drawn with Win32 in this process: moved to a screen of another
-// dpi (WM_DPICHANGED), and showing the values its controls hold back during an update.
+// The forms drawn with Win32 in this process: every control where its form puts it, at
+// the first dpi and after a move to a screen of another (WM_DPICHANGED); a window that
+// keeps its size when maximised; labels on one clipped line with "&" as written; and the
+// values the controls hold back during an update shown before any other change.
 #include "forms/form_description.h"
 #include "ui/win32/form_window.h"
 
@@ -36,6 +38,65 @@ struct CommonControls {
     }
 };
 
+struct FormCase {
+    const char* name;
+    const forms::FormDescription& (*description)();
+};
+
+void PrintTo(const FormCase& form, std::ostream* out) {
+    *out << form.name;
+}
+
+class FormPlaces : public ::testing::TestWithParam<FormCase> {
+  protected:
+    CommonControls commonControls;
+    FormWindow window{GetParam().description(), false};
+};
+
+// Where the form puts a control at 96 dpi, in the window: a held control from its
+// holder's corner.
+RECT describedPlace(const forms::FormDescription& form, const forms::ControlDescription& control) {
+    forms::Point corner{};
+    if (const forms::ControlDescription* holder = form.find(control.parent))
+        corner = {holder->place.x, holder->place.y};
+    const forms::Rect& p = control.place;
+    return {corner.x + p.x, corner.y + p.y, corner.x + p.x + p.width, corner.y + p.y + p.height};
+}
+
+// The status bar included: it takes neither its own height nor the window's bottom. A
+// drop-down box's height is its list's, and a height of 0 the control's own.
+TEST_P(FormPlaces, EveryControlIsWhereItsFormPutsIt) {
+    const forms::FormDescription& form = GetParam().description();
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const RECT suggested{0, 0, MulDiv(form.client.width + 16, dpi, 96),
+                             MulDiv(form.client.height + 60, dpi, 96)};
+        SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        for (std::size_t i = 0; i < form.controls.size(); ++i) {
+            const forms::ControlDescription& control = form.controls[i];
+            SCOPED_TRACE(std::string(control.name));
+            const RECT described = describedPlace(form, control);
+            const RECT place = clientPlaceOf(GetDlgItem(window.handle(), 100 + static_cast<int>(i)));
+            EXPECT_EQ(place.left, MulDiv(described.left, dpi, 96));
+            EXPECT_EQ(place.top, MulDiv(described.top, dpi, 96));
+            EXPECT_EQ(place.right - place.left, MulDiv(control.place.width, dpi, 96));
+            if (control.kind != forms::ControlKind::comboBox && control.place.height > 0) {
+                EXPECT_EQ(place.bottom - place.top, MulDiv(control.place.height, dpi, 96));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormPlaces,
+    ::testing::Values(FormCase{"EditionA", &forms::editionAFormDescription},
+                      FormCase{"EditionB", &forms::editionBFormDescription},
+                      FormCase{"EditionC", &forms::editionCFormDescription},
+                      FormCase{"PortDialog", &forms::portDialogDescription},
+                      FormCase{"VersionWindow", &forms::versionWindowDescription}),
+    [](const ::testing::TestParamInfo<FormCase>& form) { return std::string(form.param.name); });
+
 class EditionBWindow : public ::testing::Test {
   protected:
     CommonControls commonControls;
@@ -67,6 +128,90 @@ TEST_F(EditionBWindow, ControlsAndFontsFollowTheNewDpi) {
         EXPECT_EQ(place.bottom - place.top, MulDiv(65, dpi, 96));
         EXPECT_EQ(fontHeightOf(start), MulDiv(-33, dpi, 96));
     }
+}
+
+// The controls lie where the form puts them, so a maximised window keeps its size.
+TEST_F(EditionBWindow, MaximisingKeepsTheWindowsSize) {
+    RECT before{};
+    GetWindowRect(window.handle(), &before);
+    ShowWindow(window.handle(), SW_MAXIMIZE);
+    RECT after{};
+    GetWindowRect(window.handle(), &after);
+    ShowWindow(window.handle(), SW_HIDE);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+struct ClipCase {
+    const wchar_t* caption;
+    // What comes before the caption's last piece.
+    const wchar_t* head;
+};
+
+const ClipCase clipCases[] = {
+    // Wrapped, the last word would go to a second line.
+    {L"Board 32 and its preparation", L"Board 32 and its "},
+    // Taken as mnemonics, "&&&&" would draw as "&&" and nothing would reach so far.
+    {L"A&&&&B", L"A&&&&"},
+};
+
+SIZE extentOf(HDC context, const std::wstring& text) {
+    SIZE extent{};
+    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+    return extent;
+}
+
+// A caption one pixel wider than its label, in a label three lines high: the caption's
+// last piece is drawn on the first line, and nothing below it.
+TEST(LabelDrawing, ACaptionWiderThanItsLabelIsClippedOnOneLine) {
+    CommonControls commonControls;
+    FormWindow window{forms::editionAFormDescription(), false};
+    const RECT dpi96{0, 0, 600, 400};
+    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(&dpi96));
+    auto& label = dynamic_cast<NativeControl&>(window.control("Label3"));
+    label.setColour(colourBtnFace);
+    label.setFontColour(colourBlack);
+    HDC screen = GetDC(nullptr);
+    HDC context = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    SelectObject(context,
+                 reinterpret_cast<HFONT>(SendMessageW(label.handle(), WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const ClipCase& c : clipCases) {
+        SCOPED_TRACE(std::string(c.caption, c.caption + wcslen(c.caption)));
+        const int width = extentOf(context, c.caption).cx - 1;
+        const int height = 3 * metrics.tmHeight;
+        label.setPlace({0, 0, width, height});
+        label.setCaption(std::string(c.caption, c.caption + wcslen(c.caption)));
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP picture = CreateDIBSection(context, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ former = SelectObject(context, picture);
+        SendMessageW(label.handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT);
+        const int headEnd = extentOf(context, c.head).cx;
+        int lastPieceInk = 0;
+        int inkBelow = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool ink = GetPixel(context, x, y) != face;
+                lastPieceInk += ink && y < metrics.tmHeight && x >= headEnd;
+                inkBelow += ink && y >= metrics.tmHeight;
+            }
+        }
+        SelectObject(context, former);
+        DeleteObject(picture);
+        EXPECT_GT(lastPieceInk, 0);
+        EXPECT_EQ(inkBelow, 0);
+    }
+    DeleteDC(context);
 }
 
 std::wstring panelText(HWND bar, int panel) {

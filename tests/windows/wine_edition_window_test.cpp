@@ -1,7 +1,9 @@
 // The edition A and edition C windows under Wine (builds of their own edition strings,
 // KESTROVAN_EDITION_A_PROGRAM and KESTROVAN_EDITION_C_PROGRAM): the verdict shows in its
 // colour as the screen shows it, green for a programmed device and red for a failure;
-// the logo drawn in edition C's image; and "\P" holding UDP port 3004 in editions A and B.
+// the insides of the bevels in the face colour; the logo drawn in edition C's image; and
+// "\P" holding UDP port 3004 in editions A and B.
+#include "forms/form_description.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/devsim_peer.h"
 #include "tests/windows/wine_desktop.h"
@@ -39,21 +41,6 @@ bool isMainWindow(const json& window) {
     return window["class"] == "KestrovanForm" && window["hasMenu"].get<bool>();
 }
 
-class WineEditionWindow : public ::testing::TestWithParam<EditionCase> {
-  protected:
-    void TearDown() override {
-        if (process && process->running()) {
-            WineDesktop::act("close", imageName, caption);
-            EXPECT_EQ(process->wait(60s), 0);
-        }
-    }
-
-    test::TempDir ports;
-    std::unique_ptr<test::ChildProcess> process;
-    std::string imageName;
-    std::string caption;
-};
-
 // Some visible label shows colour: its whole face, away from its text, or in its text.
 bool aLabelShows(const json& window, const test::Screenshot& shot, test::Colour colour,
                  bool onBackground) {
@@ -76,32 +63,63 @@ bool aLabelShows(const json& window, const test::Screenshot& shot, test::Colour 
     return false;
 }
 
-TEST_P(WineEditionWindow, VerdictShowsInItsColour) {
-    const EditionCase& edition = GetParam();
-    const std::string path = test::environmentValue(edition.programVariable.c_str());
-    ASSERT_TRUE(std::filesystem::exists(path)) << edition.programVariable;
-    imageName = std::filesystem::path(path).filename().string();
-    auto device = test::startDeviceAsCom(ports.path(), 7, edition.deviceOptions);
-    for (const char* key : {"HKLM\\Software\\TRV\\Kestrovan", "HKLM\\Software\\Pentrix\\Loader"}) {
-        auto store = WineDesktop::start(
-            "reg", {"add", key, "/v", "com", "/t", "REG_SZ", "/d", "6", "/reg:32", "/f"});
-        ASSERT_EQ(store->wait(60s), 0);
+class WineEditionProgram : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (process && process->running()) {
+            WineDesktop::act("close", imageName, caption);
+            EXPECT_EQ(process->wait(60s), 0);
+        }
     }
-    process = WineDesktop::start(path, {});
-    const auto window = WineDesktop::waitForWindow(imageName, "", isMainWindow);
-    ASSERT_TRUE(window) << "the main window did not show";
-    caption = (*window)["text"];
-    ASSERT_TRUE(WineDesktop::act("click", imageName, edition.startCaption));
-    // The verdict is in when the start button is usable again.
-    const auto done = WineDesktop::waitForWindow(
-        imageName, caption,
-        [&](const json& w) {
-            const json* start = test::controlOf(w, "Button", edition.startCaption);
-            return start && (*start)["enabled"].get<bool>() &&
-                   aLabelShows(w, WineDesktop::screenshot(), edition.verdictColour,
-                               edition.onBackground);
-        },
-        90s);
+
+    // The edition's program with a device on COM7, the port both editions' keys save;
+    // its main window once shown.
+    std::optional<json> open(const EditionCase& edition) {
+        const std::string path = test::environmentValue(edition.programVariable.c_str());
+        EXPECT_TRUE(std::filesystem::exists(path)) << edition.programVariable;
+        imageName = std::filesystem::path(path).filename().string();
+        device = test::startDeviceAsCom(ports.path(), 7, edition.deviceOptions);
+        for (const char* key :
+             {"HKLM\\Software\\TRV\\Kestrovan", "HKLM\\Software\\Pentrix\\Loader"}) {
+            auto store = WineDesktop::start(
+                "reg", {"add", key, "/v", "com", "/t", "REG_SZ", "/d", "6", "/reg:32", "/f"});
+            EXPECT_EQ(store->wait(60s), 0);
+        }
+        process = WineDesktop::start(path, {});
+        const auto window = WineDesktop::waitForWindow(imageName, "", isMainWindow);
+        if (window)
+            caption = (*window)["text"];
+        return window;
+    }
+
+    // START pressed; the window once the verdict shows in its colour and START is usable
+    // again.
+    std::optional<json> runToVerdict(const EditionCase& edition) {
+        EXPECT_TRUE(WineDesktop::act("click", imageName, edition.startCaption));
+        return WineDesktop::waitForWindow(
+            imageName, caption,
+            [&](const json& w) {
+                const json* start = test::controlOf(w, "Button", edition.startCaption);
+                return start && (*start)["enabled"].get<bool>() &&
+                       aLabelShows(w, WineDesktop::screenshot(), edition.verdictColour,
+                                   edition.onBackground);
+            },
+            90s);
+    }
+
+    test::TempDir ports;
+    std::unique_ptr<test::DevsimPeer> device;
+    std::unique_ptr<test::ChildProcess> process;
+    std::string imageName;
+    std::string caption;
+};
+
+class WineEditionWindow : public WineEditionProgram,
+                          public ::testing::WithParamInterface<EditionCase> {};
+
+TEST_P(WineEditionWindow, VerdictShowsInItsColour) {
+    ASSERT_TRUE(open(GetParam())) << "the main window did not show";
+    const auto done = runToVerdict(GetParam());
     EXPECT_TRUE(done) << WineDesktop::survey(imageName).dump();
 }
 
@@ -116,6 +134,88 @@ INSTANTIATE_TEST_SUITE_P(
         EditionCase{"KESTROVAN_EDITION_C_PROGRAM", "Update FW", {}, green, false},
         EditionCase{
             "KESTROVAN_EDITION_C_PROGRAM", "Update FW", {"--drop-after", "10"}, red, false}));
+
+struct BevelCase {
+    EditionCase edition;
+    const forms::FormDescription& (*description)();
+    bool afterRun;
+};
+
+void PrintTo(const BevelCase& bevel, std::ostream* out) {
+    *out << bevel.edition.programVariable << (bevel.afterRun ? " after a run" : " idle");
+}
+
+class WineBevelInsides : public WineEditionProgram,
+                         public ::testing::WithParamInterface<BevelCase> {};
+
+bool covers(const json& rect, int x, int y) {
+    return x >= rect[0].get<int>() && x < rect[2].get<int>() && y >= rect[1].get<int>() &&
+           y < rect[3].get<int>();
+}
+
+// Pixels inside the form's bevels, within their edges, that no other visible control
+// covers and that differ from the face colour, read beside the window's top left corner.
+int strayPixelsInBevels(const json& window, const forms::FormDescription& form,
+                        const test::Screenshot& shot) {
+    const json& client = window["client"];
+    const test::Colour face = shot.at(client[0].get<int>() + 2, client[1].get<int>() + 2);
+    int stray = 0;
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        if (form.controls[i].kind != forms::ControlKind::bevel)
+            continue;
+        const int id = 100 + static_cast<int>(i);
+        const json* bevel = nullptr;
+        for (const auto& control : window["controls"])
+            bevel = control["id"] == id ? &control : bevel;
+        if (!bevel)
+            return -1;
+        const json& r = (*bevel)["rect"];
+        for (int y = r[1].get<int>() + 2; y < r[3].get<int>() - 2; ++y) {
+            for (int x = r[0].get<int>() + 2; x < r[2].get<int>() - 2; ++x) {
+                bool covered = false;
+                for (const auto& control : window["controls"])
+                    covered = covered || (control["id"] != id && control["visible"].get<bool>() &&
+                                          covers(control["rect"], x, y));
+                stray += !covered && shot.at(x, y) != face;
+            }
+        }
+    }
+    return stray;
+}
+
+// A bevel's inside shows the face colour wherever no visible control lies over it: idle,
+// with edition A's labels hidden, and after a run has shown them.
+TEST_P(WineBevelInsides, ShowTheFaceColourWhereNoControlCoversThem) {
+    const BevelCase& c = GetParam();
+    auto window = open(c.edition);
+    ASSERT_TRUE(window) << "the main window did not show";
+    if (c.afterRun) {
+        window = runToVerdict(c.edition);
+        ASSERT_TRUE(window) << WineDesktop::survey(imageName).dump();
+    }
+    const auto painted = WineDesktop::waitForWindow(
+        imageName, caption,
+        [&](const json& w) {
+            return strayPixelsInBevels(w, c.description(), WineDesktop::screenshot()) == 0;
+        },
+        10s);
+    EXPECT_TRUE(painted) << strayPixelsInBevels(*window, c.description(),
+                                                WineDesktop::screenshot())
+                         << " stray pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, WineBevelInsides,
+    ::testing::Values(
+        BevelCase{{"KESTROVAN_EDITION_A_PROGRAM", "&Update", {}, green, true},
+                  &forms::editionAFormDescription,
+                  false},
+        BevelCase{{"KESTROVAN_EDITION_A_PROGRAM", "&Update", {"--drop-after", "10"}, red, true},
+                  &forms::editionAFormDescription,
+                  true},
+        BevelCase{{"KESTROVAN_EDITION_C_PROGRAM", "Update FW", {}, green, false},
+                  &forms::editionCFormDescription,
+                  false}));
 
 // Pixels near the logo's deep blue (its word mark) inside the visible images: the empty,
 // captionless static controls.

@@ -78,7 +78,8 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
                MulDiv(description.client.height, dpi_, 96)};
     AdjustWindowRectEx(&frame, styleOf(description), GetMenu(handle_) != nullptr,
                        extendedStyleOf(description));
-    SetWindowPos(handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    frame_ = {frame.right - frame.left, frame.bottom - frame.top};
+    SetWindowPos(handle_, nullptr, 0, 0, frame_.cx, frame_.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     buildControls();
     if (!mainWindow_)
@@ -150,6 +151,9 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
             return TRUE;
         }
         break;
+    case WM_GETMINMAXINFO:
+        keepFrameSize(*reinterpret_cast<MINMAXINFO*>(l));
+        return 0;
     case WM_DPICHANGED:
         changeDpi(HIWORD(w), *reinterpret_cast<const RECT*>(l));
         return 0;
@@ -189,10 +193,24 @@ void FormWindow::command(int id, int code) {
 // and its controls are placed and their fonts made anew from the form's 96-dpi lengths.
 void FormWindow::changeDpi(int dpi, const RECT& suggested) {
     dpi_ = dpi;
+    frame_ = {suggested.right - suggested.left, suggested.bottom - suggested.top};
     SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& control : controls_)
         control->changeDpi(dpi);
+}
+
+// The controls stay where the form puts them, so the window keeps its size, maximised
+// too, as the Qt windows do.
+void FormWindow::keepFrameSize(MINMAXINFO& limits) const {
+    if (frame_.cx == 0)
+        return;
+    RECT frame{};
+    GetWindowRect(handle_, &frame);
+    limits.ptMaxSize = {frame_.cx, frame_.cy};
+    limits.ptMaxPosition = {frame.left, frame.top};
+    limits.ptMinTrackSize = limits.ptMaxSize;
+    limits.ptMaxTrackSize = limits.ptMaxSize;
 }
 
 // The form decides; the main window then ends the program, any other only hides.

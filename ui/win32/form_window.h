@@ -43,6 +43,7 @@ class FormWindow : public forms::WindowSurface {
     void command(int id, int code);
     void close();
     void changeDpi(int dpi, const RECT& suggested);
+    void keepFrameSize(MINMAXINFO& limits) const;
     NativeControl& find(std::string_view name);
     NativeControl* byHandle(HWND control);
     void buildControls();
@@ -52,6 +53,8 @@ class FormWindow : public forms::WindowSurface {
     bool mainWindow_;
     HWND handle_ = nullptr;
     int dpi_ = 96;
+    // The frame's size at the window's dpi; none until the window has its first.
+    SIZE frame_{};
     forms::FormEvents* events_ = nullptr;
     std::vector<std::unique_ptr<NativeControl>> controls_;
 };

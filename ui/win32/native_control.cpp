@@ -1,6 +1,7 @@
 #include "ui/win32/native_control.h"
 
 #include "platform/win/wide_text.h"
+#include "ui/win32/drawn_static.h"
 #include "ui/win32/logo_bitmap.h"
 #include "ui/win32/native_text.h"
 
@@ -20,18 +21,6 @@ COLORREF colourRefOf(Colour colour) {
     return colour == colourBtnFace ? GetSysColor(COLOR_BTNFACE) : colour & 0xFFFFFF;
 }
 
-DWORD alignmentStyle(forms::Align align) {
-    switch (align) {
-    case forms::Align::centre:
-        return SS_CENTER;
-    case forms::Align::right:
-        return SS_RIGHT;
-    case forms::Align::left:
-        break;
-    }
-    return SS_LEFT;
-}
-
 struct NativeKind {
     const wchar_t* className;
     DWORD style;
@@ -43,17 +32,18 @@ NativeKind nativeKindOf(const forms::ControlDescription& description) {
     case ControlKind::button:
         return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     case ControlKind::label:
-        return {L"STATIC", alignmentStyle(description.align) | SS_NOTIFY, 0};
+        return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::panel:
         return {L"STATIC", SS_CENTER | SS_CENTERIMAGE, WS_EX_STATICEDGE};
     case ControlKind::bevel:
-        return {L"STATIC", SS_ETCHEDFRAME, 0};
+        return {L"STATIC", SS_OWNERDRAW, 0};
     case ControlKind::image:
         return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::progressBar:
         return {PROGRESS_CLASSW, description.smooth ? DWORD{PBS_SMOOTH} : 0, 0};
     case ControlKind::statusBar:
-        return {STATUSCLASSNAMEW, 0, 0};
+        // Placed and sized as described, not along the window's bottom at its own height.
+        return {STATUSCLASSNAMEW, CCS_NORESIZE | CCS_NOPARENTALIGN, 0};
     case ControlKind::listBox:
         return {L"LISTBOX", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                 WS_EX_CLIENTEDGE};
@@ -70,7 +60,8 @@ NativeKind nativeKindOf(const forms::ControlDescription& description) {
 
 NativeControl::NativeControl(const forms::ControlDescription& description, HWND window, int id,
                              forms::Point origin, const forms::Font& formFont, int dpi)
-    : description_(description), origin_(origin), dpi_(dpi), place_(description.place) {
+    : description_(description), origin_(origin), dpi_(dpi), place_(description.place),
+      align_(description.align) {
     const NativeKind kind = nativeKindOf(description);
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style |
                         (description.visible ? WS_VISIBLE : 0) |
@@ -136,12 +127,25 @@ HBRUSH NativeControl::paintColours(HDC context) {
 }
 
 void NativeControl::draw(const DRAWITEMSTRUCT& item) {
-    drawPicture(item.hDC, description_.picture, description_.fit, item.rcItem,
-                colourRefOf(colour_));
+    switch (description_.kind) {
+    case ControlKind::label:
+        drawLabel(item.hDC, item.rcItem, wideOfLatin1(caption()),
+                  {nativeFont_, align_, colourRefOf(fontColour_),
+                   colourRefOf(description_.transparent ? colourBtnFace : colour_), enabled()});
+        return;
+    case ControlKind::bevel:
+        drawBevel(item.hDC, item.rcItem);
+        return;
+    default:
+        drawPicture(item.hDC, description_.picture, description_.fit, item.rcItem,
+                    colourRefOf(colour_));
+    }
 }
 
+// An owner-drawn static is not sure to paint again when its text changes.
 void NativeControl::setCaption(std::string_view text) {
     SetWindowTextW(handle_, wideOfLatin1(text).c_str());
+    InvalidateRect(handle_, nullptr, TRUE);
 }
 
 std::string NativeControl::caption() const {
@@ -210,10 +214,7 @@ void NativeControl::applyFont() {
 }
 
 void NativeControl::setAlignment(forms::Align align) {
-    if (description_.kind != ControlKind::label)
-        return;
-    const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK};
-    SetWindowLongPtrW(handle_, GWL_STYLE, style | alignmentStyle(align));
+    align_ = align;
     InvalidateRect(handle_, nullptr, TRUE);
 }
 

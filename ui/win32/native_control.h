@@ -39,7 +39,7 @@ class NativeControl : public forms::Control,
     forms::Point innerOrigin() const { return {origin_.x + place_.x, origin_.y + place_.y}; }
     // WM_CTLCOLORSTATIC and friends: the colours to paint with, and the brush.
     HBRUSH paintColours(HDC context);
-    // WM_DRAWITEM of an image: its picture.
+    // WM_DRAWITEM of the owner-drawn kinds: an image's picture, a label, a bevel.
     void draw(const DRAWITEMSTRUCT& item);
     // The window moved to a screen of another dpi: place, font and panels drawn anew at it.
     void changeDpi(int dpi);
@@ -86,6 +86,7 @@ class NativeControl : public forms::Control,
     forms::Point origin_;
     int dpi_;
     forms::Rect place_;
+    forms::Align align_;
     // The font at 96 dpi, kept to be drawn again at another dpi.
     std::string fontFace_;
     forms::Font font_;
