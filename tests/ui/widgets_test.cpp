@@ -2,6 +2,7 @@
 #include "ui/exception_display.h"
 #include "ui/qt/form_colours.h"
 #include "ui/qt/form_fonts.h"
+#include "ui/qt/form_label.h"
 #include "ui/qt/panel_status_bar.h"
 #include "ui/qt/state_progress_bar.h"
 
@@ -64,6 +65,45 @@ TEST(PanelStatusBar, PanelsAreSetByIndexAndOtherIndexesIgnored) {
 
     bar.setPanelText(1, "\xE9t\xE9");
     EXPECT_EQ(bar.panelText(1), QString::fromUtf8("\xC3\xA9t\xC3\xA9")) << "8-bit text";
+}
+
+// A caption one pixel wider than its label, in a label three lines high: the caption's
+// last piece is drawn on the first line, and nothing below it, as the Windows windows
+// draw it too (tests/windows/form_window_win_test.cpp).
+TEST(FormLabel, ACaptionWiderThanItsLabelIsClippedOnOneLine) {
+    struct Case {
+        QString caption;
+        // What comes before the caption's last piece.
+        QString head;
+    };
+    const Case cases[] = {
+        // Wrapped, the last word would go to a second line.
+        {"Board 32 and its preparation", "Board 32 and its "},
+        // Taken as mnemonics, "&&&&" would draw as "&&" and nothing would reach so far.
+        {"A&&&&B", "A&&&&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        FormLabel label(c.caption, Qt::AlignLeft, nullptr);
+        label.setFont(formFont("MS Sans Serif", -11));
+        const QFontMetrics metrics(label.font());
+        const int width = metrics.horizontalAdvance(c.caption) - 1;
+        label.resize(width, 3 * metrics.height());
+        const QImage picture = label.grab().toImage();
+        const QColor ground = label.backgroundColour();
+        const int headEnd = metrics.horizontalAdvance(c.head);
+        int lastPieceInk = 0;
+        int inkBelow = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool ink = picture.pixelColor(x, y) != ground;
+                lastPieceInk += ink && y < metrics.height() && x >= headEnd;
+                inkBelow += ink && y >= metrics.height();
+            }
+        }
+        EXPECT_GT(lastPieceInk, 0);
+        EXPECT_EQ(inkBelow, 0);
+    }
 }
 
 // The fill colour in the middle of the part of the bar a position covers.
