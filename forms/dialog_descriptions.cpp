@@ -1,5 +1,5 @@
 // The smaller windows: the never-shown information window TForm2, the port-choice
-// dialog TForm3 and the version window TForm4.
+// dialog TForm3 and the version window TForm4, whose heights of 11 are cell heights.
 #include "forms/form_description.h"
 
 namespace kv::forms {
@@ -59,13 +59,13 @@ const FormDescription& versionWindowDescription() {
         .caption = "Version ..",
         .client = {396, 234},
         .border = Border::dialog,
-        .font = {"MS Sans Serif", -11},
+        .font = {"MS Sans Serif", 11},
         .controls =
             {
                 {.name = "ListBox1",
                  .kind = ControlKind::listBox,
                  .place = {8, 10, 373, 184},
-                 .font = Font{"Courier", -11},
+                 .font = Font{"Courier", 11},
                  .itemHeight = 13},
                 {.name = "Button1",
                  .kind = ControlKind::button,

@@ -88,6 +88,36 @@ TEST_P(FormPlaces, EveryControlIsWhereItsFormPutsIt) {
     }
 }
 
+// Each font is asked for as its description gives it (the height keeps its sign: a cell
+// height is positive), and the system draws it in the weight asked for.
+TEST_P(FormPlaces, EveryFontIsAskedForAsDescribed) {
+    const forms::FormDescription& form = GetParam().description();
+    const RECT dpi96{0, 0, 800, 400};
+    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(&dpi96));
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        const forms::ControlDescription& control = form.controls[i];
+        SCOPED_TRACE(std::string(control.name));
+        const forms::Font& font = control.font.value_or(form.font);
+        const HWND native = GetDlgItem(window.handle(), 100 + static_cast<int>(i));
+        const auto made = reinterpret_cast<HFONT>(SendMessageW(native, WM_GETFONT, 0, 0));
+        LOGFONTW asked{};
+        GetObjectW(made, sizeof asked, &asked);
+        const bool bold = font.style == forms::FontStyle::bold;
+        EXPECT_EQ(asked.lfHeight, font.height);
+        EXPECT_EQ(asked.lfWeight, bold ? FW_BOLD : FW_NORMAL);
+        EXPECT_EQ(asked.lfItalic != 0, font.style == forms::FontStyle::italic);
+        EXPECT_EQ(std::wstring(asked.lfFaceName), std::wstring(font.face.begin(), font.face.end()));
+        HDC context = GetDC(native);
+        const HGDIOBJ former = SelectObject(context, made);
+        TEXTMETRICW drawn{};
+        GetTextMetricsW(context, &drawn);
+        SelectObject(context, former);
+        ReleaseDC(native, context);
+        EXPECT_EQ(drawn.tmWeight >= FW_SEMIBOLD, bold) << drawn.tmWeight;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, FormPlaces,
     ::testing::Values(FormCase{"EditionA", &forms::editionAFormDescription},
@@ -140,6 +170,22 @@ TEST_F(EditionBWindow, MaximisingKeepsTheWindowsSize) {
     ShowWindow(window.handle(), SW_HIDE);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+// The typed text names an entry only when written exactly so, letter case too, as the Qt
+// windows match it.
+TEST(EditableDropDown, TheTypedTextMatchesAnEntryInItsLetterCase) {
+    CommonControls commonControls;
+    FormWindow window{forms::portDialogDescription(), false};
+    struct Case {
+        const char* typed;
+        int selection;
+    };
+    const Case cases[] = {{"COM7", 6}, {"com7", -1}, {"Com12", -1}, {"COM12", 11}, {"COM7 ", -1}};
+    for (const Case& c : cases) {
+        window.control("ComboBox1").setCaption(c.typed);
+        EXPECT_EQ(window.list("ComboBox1").selection(), c.selection) << c.typed;
+    }
 }
 
 struct ClipCase {

@@ -314,9 +314,18 @@ int NativeControl::selection() const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
-    const auto found = SendMessageW(handle_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(text.c_str()));
-    return found == CB_ERR ? -1 : static_cast<int>(found);
+    // The entry written exactly so, letter case too, as the Qt windows match it:
+    // CB_FINDSTRINGEXACT ignores case.
+    for (int position = 0; position < itemCount(); ++position) {
+        std::wstring item(
+            static_cast<std::size_t>(SendMessageW(handle_, CB_GETLBTEXTLEN, position, 0)) + 1,
+            L'\0');
+        item.resize(static_cast<std::size_t>(SendMessageW(
+            handle_, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(item.data()))));
+        if (item == text)
+            return position;
+    }
+    return -1;
 }
 
 } // namespace kv::ui::win32
