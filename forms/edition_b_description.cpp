@@ -18,7 +18,11 @@ const FormDescription& editionBFormDescription() {
         .menu = {{"SerialPort1", "Serial Port"}},
         .controls =
             {
-                {.name = "Panel1", .kind = ControlKind::panel, .place = {8, 8, 614, 113}},
+                // Lowered outer and inner bevels.
+                {.name = "Panel1",
+                 .kind = ControlKind::panel,
+                 .place = {8, 8, 614, 113},
+                 .loweredEdges = 2},
                 {.name = "Button1",
                  .kind = ControlKind::button,
                  .place = {175, 25, 249, 65},

@@ -13,9 +13,9 @@ namespace kv::forms {
 enum class ControlKind {
     button,
     label,
-    // A lowered, single-bordered area whose colour shows; holds controls of its own.
+    // A lowered area whose colour shows; holds controls of its own.
     panel,
-    // A lowered box drawn around other controls.
+    // A lowered box or frame drawn around other controls.
     bevel,
     image,
     progressBar,
@@ -27,6 +27,10 @@ enum class ControlKind {
 
 // The pictures an image control can show: the 204 x 67 logo and the 135 x 44 icon.
 enum class Picture { none, logo, logoIcon };
+
+// box: a lowered edge, shadow above and left, light below and right; frame: an engraved
+// line, a shadow line with a light one beside it.
+enum class BevelShape { box, frame };
 
 // stretch: the picture fills the box; proportional: scaled to fit, at the top left.
 enum class ImageFit { stretch, proportional };
@@ -46,6 +50,9 @@ struct ControlDescription {
     bool enabled = true;
     // Labels are opaque (their colour shows) unless transparent.
     bool transparent = false;
+    BevelShape shape = BevelShape::box;
+    // Panels: how many lowered edges lie one inside the other (the outer and inner bevels).
+    int loweredEdges = 1;
     // Buttons: the window's default button, pressed by Enter.
     bool defaultButton = false;
     // Progress bars: one continuous bar instead of a row of blocks.

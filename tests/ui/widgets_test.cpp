@@ -2,6 +2,7 @@
 #include "ui/exception_display.h"
 #include "ui/qt/form_colours.h"
 #include "ui/qt/form_fonts.h"
+#include "ui/qt/form_frames.h"
 #include "ui/qt/form_label.h"
 #include "ui/qt/panel_status_bar.h"
 #include "ui/qt/state_progress_bar.h"
@@ -12,7 +13,10 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace kv::ui {
@@ -103,6 +107,43 @@ TEST(FormLabel, ACaptionWiderThanItsLabelIsClippedOnOneLine) {
         }
         EXPECT_GT(lastPieceInk, 0);
         EXPECT_EQ(inkBelow, 0);
+    }
+}
+
+// A lowered box: shadow above and left, light below and right; a frame: a shadow line
+// with a light one inside it; a panel of two lowered edges, then its colour. The Windows
+// windows draw them alike (tests/windows/form_window_win_test.cpp).
+TEST(FormFrames, BevelsAndPanelsShowTheirShapes) {
+    enum Shade { dark, light, face };
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        // Pixels counted from the top left corner, or from the bottom right where
+        // negative, and the shade each shows.
+        std::vector<std::tuple<int, int, Shade>> pixels;
+    };
+    const Case cases[] = {
+        {"box", [] { return new Bevel(forms::BevelShape::box, nullptr); },
+         {{0, 0, dark}, {1, 1, face}, {-1, -1, light}}},
+        {"frame", [] { return new Bevel(forms::BevelShape::frame, nullptr); },
+         {{0, 0, dark}, {1, 1, light}, {-2, -2, dark}, {-1, -1, light}}},
+        {"panel", [] { return new FormPanel(2, nullptr); },
+         {{0, 0, dark}, {1, 1, dark}, {2, 2, face}, {-2, -2, light}, {-1, -1, light}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> frame(c.make());
+        frame->resize(40, 30);
+        const QImage picture = frame->grab().toImage();
+        const QPalette& colours = frame->palette();
+        for (const auto& [x, y, shade] : c.pixels) {
+            const QColor expected = shade == dark    ? colours.color(QPalette::Dark)
+                                    : shade == light ? colours.color(QPalette::Light)
+                                                     : colours.color(QPalette::Window);
+            EXPECT_EQ(picture.pixelColor(x < 0 ? 40 + x : x, y < 0 ? 30 + y : y).rgb(),
+                      expected.rgb())
+                << x << ',' << y;
+        }
     }
 }
 

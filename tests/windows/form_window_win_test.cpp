@@ -11,6 +11,8 @@
 #include <commctrl.h>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace kv::ui::win32 {
 namespace {
@@ -185,6 +187,56 @@ TEST(EditableDropDown, TheTypedTextMatchesAnEntryInItsLetterCase) {
     for (const Case& c : cases) {
         window.control("ComboBox1").setCaption(c.typed);
         EXPECT_EQ(window.list("ComboBox1").selection(), c.selection) << c.typed;
+    }
+}
+
+struct EdgeCase {
+    const forms::FormDescription& (*description)();
+    const char* control;
+    // Pixels counted from the top left corner, or from the bottom right where negative,
+    // and the system colour each shows.
+    std::vector<std::tuple<int, int, int>> pixels;
+};
+
+// A lowered box: shadow above and left, light below and right; a frame: a shadow line
+// with a light one inside it; Panel1: two lowered edges, then its colour.
+TEST(EdgeDrawing, BevelsAndPanelsShowTheirShapes) {
+    CommonControls commonControls;
+    const EdgeCase cases[] = {
+        {&forms::editionAFormDescription, "Bevel2",
+         {{0, 0, COLOR_BTNSHADOW}, {1, 1, COLOR_BTNFACE}, {-1, -1, COLOR_BTNHIGHLIGHT}}},
+        {&forms::editionCFormDescription, "Bevel1",
+         {{0, 0, COLOR_BTNSHADOW},
+          {1, 1, COLOR_BTNHIGHLIGHT},
+          {-2, -2, COLOR_BTNSHADOW},
+          {-1, -1, COLOR_BTNHIGHLIGHT}}},
+        {&forms::editionBFormDescription, "Panel1",
+         {{0, 0, COLOR_BTNSHADOW},
+          {1, 1, COLOR_BTNSHADOW},
+          {2, 2, COLOR_BTNFACE},
+          {-2, -2, COLOR_BTNHIGHLIGHT},
+          {-1, -1, COLOR_BTNHIGHLIGHT}}},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        FormWindow window{c.description(), false};
+        const HWND control = dynamic_cast<NativeControl&>(window.control(c.control)).handle();
+        RECT box{};
+        GetClientRect(control, &box);
+        HDC screen = GetDC(nullptr);
+        HDC context = CreateCompatibleDC(screen);
+        HBITMAP picture = CreateCompatibleBitmap(screen, box.right, box.bottom);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ former = SelectObject(context, picture);
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT);
+        for (const auto& [x, y, colour] : c.pixels) {
+            EXPECT_EQ(GetPixel(context, x < 0 ? box.right + x : x, y < 0 ? box.bottom + y : y),
+                      GetSysColor(colour))
+                << x << ',' << y;
+        }
+        SelectObject(context, former);
+        DeleteObject(picture);
+        DeleteDC(context);
     }
 }
 

@@ -2,19 +2,35 @@
 
 #include "ui/qt/form_colours.h"
 
+#include <QPainter>
+#include <qdrawutil.h>
+
 namespace kv::ui {
 
-Bevel::Bevel(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Box | QFrame::Sunken);
-    setLineWidth(1);
+Bevel::Bevel(forms::BevelShape shape, QWidget* parent) : QFrame(parent), shape_(shape) {
+    setFrameStyle(QFrame::NoFrame);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-FormPanel::FormPanel(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+void Bevel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (shape_ == forms::BevelShape::frame)
+        qDrawShadeRect(&painter, rect(), palette(), true, 1);
+    else
+        qDrawShadePanel(&painter, rect(), palette(), true, 1);
+}
+
+FormPanel::FormPanel(int loweredEdges, QWidget* parent)
+    : QFrame(parent), loweredEdges_(loweredEdges) {
+    setFrameStyle(QFrame::NoFrame);
     setAutoFillBackground(true);
     setColour(colourBtnFace);
+}
+
+// Each lowered edge one pixel inside the one before.
+void FormPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), true, loweredEdges_);
 }
 
 void FormPanel::setColour(Colour colour) {

@@ -75,9 +75,9 @@ QWidget* makeWidget(const ControlDescription& control, QWidget* parent, FormEven
         return label;
     }
     case ControlKind::panel:
-        return new FormPanel(parent);
+        return new FormPanel(control.loweredEdges, parent);
     case ControlKind::bevel:
-        return new Bevel(parent);
+        return new Bevel(control.shape, parent);
     case ControlKind::image:
         return new FormImage(pictureOf(control.picture),
                              control.fit == forms::ImageFit::stretch ? FormImage::Fit::stretch

@@ -33,10 +33,23 @@ void drawLabel(HDC context, const RECT& box, const std::wstring& caption, const 
 }
 
 // The controls above a bevel clip it, so its inside shows only where none covers it.
-void drawBevel(HDC context, const RECT& box) {
+void drawBevel(HDC context, const RECT& box, forms::BevelShape shape) {
     FillRect(context, &box, GetSysColorBrush(COLOR_BTNFACE));
     RECT edge = box;
-    DrawEdge(context, &edge, EDGE_ETCHED, BF_RECT);
+    DrawEdge(context, &edge, shape == forms::BevelShape::frame ? EDGE_ETCHED : BDR_SUNKENOUTER,
+             BF_RECT);
+}
+
+// Each lowered edge one pixel inside the one before.
+void drawPanel(HDC context, const RECT& box, COLORREF ground, int loweredEdges) {
+    HBRUSH brush = CreateSolidBrush(ground);
+    FillRect(context, &box, brush);
+    DeleteObject(brush);
+    RECT edge = box;
+    for (int drawn = 0; drawn < loweredEdges; ++drawn) {
+        DrawEdge(context, &edge, BDR_SUNKENOUTER, BF_RECT);
+        InflateRect(&edge, -1, -1);
+    }
 }
 
 } // namespace kv::ui::win32

@@ -1,8 +1,9 @@
 #pragma once
-// Labels and bevels drawn by the form itself (owner-drawn statics): a Windows static text
-// wraps at word breaks and takes "&" as a mnemonic, and an etched frame leaves its inside
-// unpainted, where the Qt windows show a label's caption on one clipped line as written
-// and a bevel's inside in the face colour.
+// Labels, bevels and panels drawn by the form itself (owner-drawn statics): a Windows
+// static text wraps at word breaks and takes "&" as a mnemonic, an etched frame leaves
+// its inside unpainted and a static edge is one thin line, where the Qt windows show a
+// label's caption on one clipped line as written, a bevel's inside in the face colour
+// and a panel's every lowered edge.
 #include "forms/form_description.h"
 
 // clang-format off
@@ -21,6 +22,7 @@ struct LabelLook {
 };
 
 void drawLabel(HDC context, const RECT& box, const std::wstring& caption, const LabelLook& look);
-void drawBevel(HDC context, const RECT& box);
+void drawBevel(HDC context, const RECT& box, forms::BevelShape shape);
+void drawPanel(HDC context, const RECT& box, COLORREF ground, int loweredEdges);
 
 } // namespace kv::ui::win32

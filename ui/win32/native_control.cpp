@@ -34,7 +34,7 @@ NativeKind nativeKindOf(const forms::ControlDescription& description) {
     case ControlKind::label:
         return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::panel:
-        return {L"STATIC", SS_CENTER | SS_CENTERIMAGE, WS_EX_STATICEDGE};
+        return {L"STATIC", SS_OWNERDRAW, 0};
     case ControlKind::bevel:
         return {L"STATIC", SS_OWNERDRAW, 0};
     case ControlKind::image:
@@ -134,7 +134,10 @@ void NativeControl::draw(const DRAWITEMSTRUCT& item) {
                    colourRefOf(description_.transparent ? colourBtnFace : colour_), enabled()});
         return;
     case ControlKind::bevel:
-        drawBevel(item.hDC, item.rcItem);
+        drawBevel(item.hDC, item.rcItem, description_.shape);
+        return;
+    case ControlKind::panel:
+        drawPanel(item.hDC, item.rcItem, colourRefOf(colour_), description_.loweredEdges);
         return;
     default:
         drawPicture(item.hDC, description_.picture, description_.fit, item.rcItem,

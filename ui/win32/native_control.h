@@ -39,7 +39,7 @@ class NativeControl : public forms::Control,
     forms::Point innerOrigin() const { return {origin_.x + place_.x, origin_.y + place_.y}; }
     // WM_CTLCOLORSTATIC and friends: the colours to paint with, and the brush.
     HBRUSH paintColours(HDC context);
-    // WM_DRAWITEM of the owner-drawn kinds: an image's picture, a label, a bevel.
+    // WM_DRAWITEM of the owner-drawn kinds: an image's picture, a label, a bevel, a panel.
     void draw(const DRAWITEMSTRUCT& item);
     // The window moved to a screen of another dpi: place, font and panels drawn anew at it.
     void changeDpi(int dpi);
