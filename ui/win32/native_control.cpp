@@ -34,7 +34,6 @@ NativeKind nativeKindOf(const forms::ControlDescription& description) {
     case ControlKind::label:
         return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::panel:
-        return {L"STATIC", SS_OWNERDRAW, 0};
     case ControlKind::bevel:
         return {L"STATIC", SS_OWNERDRAW, 0};
     case ControlKind::image:
