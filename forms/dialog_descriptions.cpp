@@ -43,11 +43,13 @@ const FormDescription& portDialogDescription() {
                 {.name = "Button1",
                  .kind = ControlKind::button,
                  .place = {293, 56, 75, 25},
-                 .caption = "&Ok"},
+                 .caption = "&Ok",
+                 .defaultButton = true},
                 {.name = "Button2",
                  .kind = ControlKind::button,
                  .place = {373, 56, 75, 25},
-                 .caption = "&Cancel"},
+                 .caption = "&Cancel",
+                 .cancelButton = true},
             },
     };
     return form;

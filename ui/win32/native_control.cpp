@@ -41,7 +41,10 @@ struct NativeKind {
 NativeKind nativeKindOf(const forms::ControlDescription& description) {
     switch (description.kind) {
     case ControlKind::button:
-        return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+        return {L"BUTTON",
+                static_cast<DWORD>((description.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                                   WS_TABSTOP),
+                0};
     case ControlKind::label:
         return {L"STATIC", alignmentStyle(description.align) | SS_NOTIFY, 0};
     case ControlKind::panel:
@@ -215,6 +218,11 @@ void NativeControl::setAlignment(forms::Align align) {
     const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK};
     SetWindowLongPtrW(handle_, GWL_STYLE, style | alignmentStyle(align));
     InvalidateRect(handle_, nullptr, TRUE);
+}
+
+bool NativeControl::takesFocus() const {
+    return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_TABSTOP) != 0 && IsWindowVisible(handle_) &&
+           IsWindowEnabled(handle_);
 }
 
 void NativeControl::setFocus() {
