@@ -264,13 +264,21 @@ void FormWindow::restoreFocus() {
         moveFocus(false);
 }
 
-// Enter presses the button that has the keyboard, else the form's default button.
+// Enter presses the button that has the keyboard, else the form's default button; a
+// dialog that names none confirms with its first button, as a dialog's OK is pressed by
+// Enter on Windows (the Qt dialogs leave Enter in an edit field alone).
 LRESULT FormWindow::defaultButtonId() {
     NativeControl* focused = focusHolder();
     if (!focused || focused->description().kind != forms::ControlKind::button) {
-        const auto described = std::ranges::find_if(controls_, [](const auto& control) {
-            return control->description().defaultButton && control->takesFocus();
+        const auto usableButton = [](const auto& control) {
+            return control->description().kind == forms::ControlKind::button &&
+                   control->takesFocus();
+        };
+        auto described = std::ranges::find_if(controls_, [&](const auto& control) {
+            return control->description().defaultButton && usableButton(control);
         });
+        if (described == controls_.end() && description_.border == forms::Border::dialog)
+            described = std::ranges::find_if(controls_, usableButton);
         focused = described == controls_.end() ? nullptr : described->get();
     }
     if (!focused)
