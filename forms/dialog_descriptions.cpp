@@ -47,7 +47,8 @@ const FormDescription& portDialogDescription() {
                 {.name = "Button2",
                  .kind = ControlKind::button,
                  .place = {373, 56, 75, 25},
-                 .caption = "&Cancel"},
+                 .caption = "&Cancel",
+                 .cancelButton = true},
             },
     };
     return form;

@@ -55,6 +55,8 @@ struct ControlDescription {
     int loweredEdges = 1;
     // Buttons: the window's default button, pressed by Enter.
     bool defaultButton = false;
+    // Buttons: the window's cancel button, pressed by Escape.
+    bool cancelButton = false;
     // Progress bars: one continuous bar instead of a row of blocks.
     bool smooth = false;
     std::vector<int> panelWidths{};

@@ -55,8 +55,8 @@ class WineDesktop {
     waitForWindow(const std::string& processName, const std::string& caption,
                   const std::function<bool(const nlohmann::json&)>& ready,
                   std::chrono::milliseconds deadline = std::chrono::seconds(30));
-    // One of the inspector's actions (click, menu, dblclick, pick, close); whether it found
-    // its target.
+    // One of the inspector's actions (click, menu, dblclick, pick, close, activate, key);
+    // whether it found its target.
     static bool act(const std::string& verb, const std::string& processName,
                     const std::string& target);
 

@@ -5,6 +5,8 @@
 #include "payload/identification_names.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/devsim_peer.h"
+#include "tests/windows/edition_b_program.h"
+#include "tests/windows/saved_port.h"
 #include "tests/windows/wine_desktop.h"
 
 #include <gtest/gtest.h>
@@ -19,28 +21,9 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using test::WineDesktop;
 
-const std::string program = "kestrovan.exe";
-const std::string editionBCaption = "Upgrade 1.1";
-const std::string editionBKey = "HKLM\\Software\\Holvinetra\\Upgrade";
-
-// The saved port index (COM n+1) in edition B's key, in the registry's 32-bit view.
-void savePortIndex(const std::string& index) {
-    auto store = WineDesktop::start(
-        "reg", {"add", editionBKey, "/v", "com", "/t", "REG_SZ", "/d", index, "/reg:32", "/f"});
-    ASSERT_EQ(store->wait(60s), 0) << store->standardError();
-}
-
-std::string savedPortIndex() {
-    auto query = WineDesktop::start("reg", {"query", editionBKey, "/v", "com", "/reg:32"});
-    query->wait(60s);
-    std::string out = query->standardOutput();
-    std::erase(out, '\r');
-    const auto at = out.find("REG_SZ");
-    if (at == std::string::npos)
-        return {};
-    const auto start = out.find_first_not_of(" \t", at + 6);
-    return out.substr(start, out.find('\n', start) - start);
-}
+using test::editionBCaption;
+using test::editionBKey;
+const std::string& program = test::editionBImage;
 
 // How many ports Wine lists in HARDWARE\DEVICEMAP\SERIALCOMM.
 std::size_t serialCommEntries() {
@@ -80,7 +63,7 @@ class WineEditionBWindow : public ::testing::Test {
 
     // Starts kestrovan.exe on the port saved as index, and waits for its window.
     void open(const std::string& index) {
-        savePortIndex(index);
+        test::savePortIndex(editionBKey, index);
         process = WineDesktop::start(test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"), {});
         const auto window =
             WineDesktop::waitForWindow(program, editionBCaption, [](const json&) { return true; });
@@ -118,10 +101,10 @@ TEST_F(WineEditionBWindow, StartProgramsTheDeviceOnTheSavedPortAndTheCloseSavesI
     EXPECT_TRUE(test::holdsSample(device->stop(), test::sample16Bit));
     EXPECT_EQ(device->errors(), "") << "the simulator's safety findings";
 
-    savePortIndex("2");
+    test::savePortIndex(editionBKey, "2");
     ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
     EXPECT_EQ(process->wait(60s), 0);
-    EXPECT_EQ(savedPortIndex(), "6");
+    EXPECT_EQ(test::savedPortIndex(editionBKey), "6");
 }
 
 TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
@@ -240,7 +223,7 @@ TEST_F(WineEditionBWindow, PortDialogListsSerialCommAndTheChoiceIsSavedAtClose) 
         30s));
     ASSERT_TRUE(WineDesktop::act("close", program, shownCaption));
     EXPECT_EQ(process->wait(60s), 0);
-    EXPECT_EQ(savedPortIndex(), "7");
+    EXPECT_EQ(test::savedPortIndex(editionBKey), "7");
 }
 
 // The second instance's box is on top of the first's window; its OK ends that instance

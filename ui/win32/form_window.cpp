@@ -5,6 +5,7 @@
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -60,15 +61,15 @@ DWORD extendedStyleOf(const forms::FormDescription& description) {
 
 } // namespace
 
-FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindow)
-    : description_(description), mainWindow_(mainWindow) {
+FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindow, HWND owner)
+    : description_(description), mainWindow_(mainWindow), owner_(owner) {
     registerWindowClass(&FormWindow::procedure);
     const forms::Point place =
         description.place.value_or(forms::Point{CW_USEDEFAULT, CW_USEDEFAULT});
     handle_ = CreateWindowExW(extendedStyleOf(description), windowClass,
                               wideOfLatin1(description.caption).c_str(), styleOf(description),
                               place.x, place.y, description.client.width, description.client.height,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                              owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!handle_)
         throw std::runtime_error("The window " + std::string(description.name) +
                                  " cannot be created");
@@ -82,12 +83,11 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
     SetWindowPos(handle_, nullptr, 0, 0, frame_.cx, frame_.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     buildControls();
-    if (!mainWindow_)
-        addModelessWindow(handle_);
+    addFormWindow(handle_);
 }
 
 FormWindow::~FormWindow() {
-    removeModelessWindow(handle_);
+    removeFormWindow(handle_);
     if (IsWindow(handle_)) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
@@ -154,6 +154,24 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_GETMINMAXINFO:
         keepFrameSize(*reinterpret_cast<MINMAXINFO*>(l));
         return 0;
+    case WM_NEXTDLGCTL:
+        if (LOWORD(l))
+            SetFocus(reinterpret_cast<HWND>(w));
+        else
+            moveFocus(w != 0);
+        return 0;
+    case DM_GETDEFID:
+        return defaultButtonId();
+    case WM_ACTIVATE:
+        if (LOWORD(w) == WA_INACTIVE) {
+            if (NativeControl* focused = focusHolder())
+                lastFocus_ = focused->handle();
+        }
+        break;
+    // Activation, or a focused control hidden, leaves the keyboard with the window itself.
+    case WM_SETFOCUS:
+        restoreFocus();
+        return 0;
     case WM_DPICHANGED:
         changeDpi(HIWORD(w), *reinterpret_cast<const RECT*>(l));
         return 0;
@@ -173,6 +191,10 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
 void FormWindow::command(int id, int code) {
     if (!events_)
         return;
+    if (id == IDCANCEL) {
+        cancel();
+        return;
+    }
     if (id >= firstMenuId &&
         static_cast<std::size_t>(id - firstMenuId) < description_.menu.size()) {
         events_->click(description_.menu[id - firstMenuId].name);
@@ -223,6 +245,97 @@ void FormWindow::close() {
         ShowWindow(handle_, SW_HIDE);
 }
 
+// Escape: the form's cancel button where it has a usable one; a dialog without one closes.
+void FormWindow::cancel() {
+    for (const auto& control : controls_) {
+        if (control->description().cancelButton && control->takesFocus()) {
+            events_->click(control->description().name);
+            return;
+        }
+    }
+    if (!mainWindow_)
+        close();
+}
+
+void FormWindow::moveFocus(bool backward) {
+    std::vector<NativeControl*> stops;
+    for (const auto& control : controls_) {
+        if (control->takesFocus())
+            stops.push_back(control.get());
+    }
+    if (stops.empty())
+        return;
+    const auto at = std::ranges::find(stops, focusHolder());
+    std::size_t next = backward ? stops.size() - 1 : 0;
+    if (at != stops.end()) {
+        const auto current = static_cast<std::size_t>(at - stops.begin());
+        next = (current + (backward ? stops.size() - 1 : 1)) % stops.size();
+    }
+    stops[next]->setFocus();
+}
+
+void FormWindow::restoreFocus() {
+    NativeControl* last = byHandle(lastFocus_);
+    if (last && last->takesFocus())
+        last->setFocus();
+    else
+        moveFocus(false);
+}
+
+// Enter presses the button that has the keyboard, else the form's default button; a
+// dialog that names none confirms with its first button, as a dialog's OK is pressed by
+// Enter on Windows (the Qt dialogs leave Enter in an edit field alone).
+LRESULT FormWindow::defaultButtonId() {
+    NativeControl* focused = focusHolder();
+    if (!focused || focused->description().kind != forms::ControlKind::button) {
+        const auto usableButton = [](const auto& control) {
+            return control->description().kind == forms::ControlKind::button &&
+                   control->takesFocus();
+        };
+        auto described = std::ranges::find_if(controls_, [&](const auto& control) {
+            return control->description().defaultButton && usableButton(control);
+        });
+        if (described == controls_.end() && description_.border == forms::Border::dialog)
+            described = std::ranges::find_if(controls_, usableButton);
+        focused = described == controls_.end() ? nullptr : described->get();
+    }
+    if (!focused)
+        return 0;
+    return MAKELRESULT(GetDlgCtrlID(focused->handle()), DC_HASDEFID);
+}
+
+// The system gives a popup window no place of its own (it would open at the screen's
+// corner), so an owned window opens centred over its owner, within the owner's screen.
+void FormWindow::placeOverOwner() {
+    if (placed_ || description_.place || !owner_)
+        return;
+    placed_ = true;
+    RECT over{};
+    RECT own{};
+    GetWindowRect(owner_, &over);
+    GetWindowRect(handle_, &own);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &screen);
+    const RECT& work = screen.rcWork;
+    const int width = own.right - own.left;
+    const int height = own.bottom - own.top;
+    const int x = std::clamp((over.left + over.right - width) / 2, work.left,
+                             std::max(work.left, work.right - width));
+    const int y = std::clamp((over.top + over.bottom - height) / 2, work.top,
+                             std::max(work.top, work.bottom - height));
+    SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+NativeControl* FormWindow::focusHolder() {
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(handle_, focus))
+        return nullptr;
+    while (GetParent(focus) != handle_)
+        focus = GetParent(focus);
+    return byHandle(focus);
+}
+
 NativeControl& FormWindow::find(std::string_view name) {
     for (const auto& control : controls_) {
         if (control->description().name == name)
@@ -266,9 +379,15 @@ std::string FormWindow::windowCaption() const {
 // The task-bar button is the main window's own and shows its caption.
 void FormWindow::setApplicationTitle(std::string_view) {}
 
+// A window open already only comes in front: showing it anew would fill its lists again
+// and lose what the user chose in it and has not confirmed.
 void FormWindow::showWindow() {
-    if (events_)
-        events_->shown();
+    if (!IsWindowVisible(handle_)) {
+        if (events_)
+            events_->shown();
+        lastFocus_ = nullptr;
+        placeOverOwner();
+    }
     showHeldValues();
     ShowWindow(handle_, SW_SHOW);
     SetForegroundWindow(handle_);
@@ -289,6 +408,7 @@ forms::Point FormWindow::windowPlace() const {
 }
 
 void FormWindow::moveWindow(forms::Point place) {
+    placed_ = true;
     SetWindowPos(handle_, nullptr, place.x, place.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -12,8 +12,10 @@ namespace kv::ui::win32 {
 
 class FormWindow : public forms::WindowSurface {
   public:
-    // mainWindow: closing it ends the message loop; any other window only hides.
-    FormWindow(const forms::FormDescription& description, bool mainWindow);
+    // mainWindow: closing it ends the message loop; any other window only hides. A window
+    // with an owner stays in front of it, has no task-bar button of its own, and is shown
+    // over it the first time unless its form places it.
+    FormWindow(const forms::FormDescription& description, bool mainWindow, HWND owner = nullptr);
     ~FormWindow() override;
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
@@ -42,6 +44,14 @@ class FormWindow : public forms::WindowSurface {
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     void command(int id, int code);
     void close();
+    void cancel();
+    // Tab: the next control that takes the keyboard, in the form's creation order.
+    void moveFocus(bool backward);
+    void restoreFocus();
+    LRESULT defaultButtonId();
+    void placeOverOwner();
+    // The control that has the keyboard focus, or holds the window that has it.
+    NativeControl* focusHolder();
     void changeDpi(int dpi, const RECT& suggested);
     void keepFrameSize(MINMAXINFO& limits) const;
     NativeControl& find(std::string_view name);
@@ -51,7 +61,11 @@ class FormWindow : public forms::WindowSurface {
 
     const forms::FormDescription& description_;
     bool mainWindow_;
+    HWND owner_;
     HWND handle_ = nullptr;
+    // The control that had the keyboard when the window was last left; it gets it back.
+    HWND lastFocus_ = nullptr;
+    bool placed_ = false;
     int dpi_ = 96;
     // The frame's size at the window's dpi; none until the window has its first.
     SIZE frame_{};

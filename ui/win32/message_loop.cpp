@@ -13,14 +13,26 @@ namespace {
 // bar moved five times a second looks as live as one moved per frame.
 constexpr ULONGLONG paintPaceMs = 200;
 
-std::vector<HWND>& modelessWindows() {
+std::vector<HWND>& formWindows() {
     static std::vector<HWND> windows;
     return windows;
 }
 
+// The dialog manager tabs in z-order, where a form's later control lies above an earlier
+// one; the window itself knows its creation order, so Tab asks it as a dialog is asked.
+bool tabbed(HWND window, const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB)
+        return false;
+    if (message.hwnd != window && !IsChild(window, message.hwnd))
+        return false;
+    SendMessageW(window, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0, FALSE);
+    return true;
+}
+
 void dispatch(MSG& message) {
-    for (HWND window : modelessWindows()) {
-        if (IsWindowVisible(window) && IsDialogMessageW(window, &message))
+    for (HWND window : formWindows()) {
+        if (IsWindowVisible(window) &&
+            (tabbed(window, message) || IsDialogMessageW(window, &message)))
             return;
     }
     TranslateMessage(&message);
@@ -29,12 +41,12 @@ void dispatch(MSG& message) {
 
 } // namespace
 
-void addModelessWindow(HWND window) {
-    modelessWindows().push_back(window);
+void addFormWindow(HWND window) {
+    formWindows().push_back(window);
 }
 
-void removeModelessWindow(HWND window) {
-    std::erase(modelessWindows(), window);
+void removeFormWindow(HWND window) {
+    std::erase(formWindows(), window);
 }
 
 int runMessageLoop() {

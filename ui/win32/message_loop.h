@@ -1,13 +1,14 @@
 #pragma once
 // The program's message loop, and the engine's pending-messages hook: both hand each
-// message to the modeless windows first (IsDialogMessage: Tab, Enter and Escape move and
-// press as in a dialog), then to its window.
+// message to the form windows first (IsDialogMessage: mnemonics, Enter and Escape press
+// as in a dialog; Tab asks the window for its next control, WM_NEXTDLGCTL), then to its
+// window.
 #include <windows.h>
 
 namespace kv::ui::win32 {
 
-void addModelessWindow(HWND window);
-void removeModelessWindow(HWND window);
+void addFormWindow(HWND window);
+void removeFormWindow(HWND window);
 
 // Runs until the main window ends the loop (WM_QUIT); its exit code.
 int runMessageLoop();

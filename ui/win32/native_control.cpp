@@ -30,7 +30,10 @@ struct NativeKind {
 NativeKind nativeKindOf(const forms::ControlDescription& description) {
     switch (description.kind) {
     case ControlKind::button:
-        return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+        return {L"BUTTON",
+                static_cast<DWORD>((description.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                                   WS_TABSTOP),
+                0};
     case ControlKind::label:
         return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::panel:
@@ -218,6 +221,11 @@ void NativeControl::applyFont() {
 void NativeControl::setAlignment(forms::Align align) {
     align_ = align;
     InvalidateRect(handle_, nullptr, TRUE);
+}
+
+bool NativeControl::takesFocus() const {
+    return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_TABSTOP) != 0 && IsWindowVisible(handle_) &&
+           IsWindowEnabled(handle_);
 }
 
 void NativeControl::setFocus() {

@@ -33,6 +33,8 @@ class NativeControl : public forms::Control,
 
     const forms::ControlDescription& description() const { return description_; }
     HWND handle() const { return handle_; }
+    // Tab and the window's activation may give it the keyboard: shown, usable, a tab stop.
+    bool takesFocus() const;
     // The controls inside this one (a panel's), shown and hidden with it.
     void hold(NativeControl& inner) { inner_.push_back(&inner); }
     // Where the controls it holds have their corner, in the window.

@@ -16,21 +16,24 @@ WindowSet::WindowSet(Edition edition, std::string_view editionText) {
     }
     const bool editionAIsMain = edition == Edition::A;
     editionAWindow_ =
-        std::make_unique<FormWindow>(forms::editionAFormDescription(), editionAIsMain);
+        std::make_unique<FormWindow>(forms::editionAFormDescription(), editionAIsMain,
+                                     editionAIsMain ? nullptr : editionMainWindow_->handle());
     editionA_ =
         std::make_unique<forms::EditionAForm>(*editionAWindow_, editionText, editionAIsMain);
     editionAWindow_->setEvents(*editionA_);
-    infoWindow_ = std::make_unique<FormWindow>(forms::infoFormDescription(), false);
-    portDialogWindow_ = std::make_unique<FormWindow>(forms::portDialogDescription(), false);
+    mainWindow_ = editionMainWindow_ ? editionMainWindow_.get() : editionAWindow_.get();
+    // The other windows are the main window's: in front of it, without task-bar buttons.
+    HWND owner = mainWindow_->handle();
+    infoWindow_ = std::make_unique<FormWindow>(forms::infoFormDescription(), false, owner);
+    portDialogWindow_ = std::make_unique<FormWindow>(forms::portDialogDescription(), false, owner);
     portDialog_ = std::make_unique<forms::PortDialogForm>(*portDialogWindow_);
     portDialogWindow_->setEvents(*portDialog_);
-    versionWindow_ = std::make_unique<FormWindow>(forms::versionWindowDescription(), false);
+    versionWindow_ = std::make_unique<FormWindow>(forms::versionWindowDescription(), false, owner);
     version_ = std::make_unique<forms::VersionForm>(*versionWindow_);
     versionWindow_->setEvents(*version_);
 
     forms::wireEditionForms(
         {editionB_.get(), editionC_.get(), *editionA_, *portDialog_, *version_});
-    mainWindow_ = editionMainWindow_ ? editionMainWindow_.get() : editionAWindow_.get();
 }
 
 } // namespace kv::ui::win32

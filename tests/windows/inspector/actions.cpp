@@ -102,4 +102,13 @@ bool closeWindow(const std::wstring& processName, const std::wstring& caption) {
     return false;
 }
 
+// As a click on a window's caption brings it in front.
+bool activateWindow(const std::wstring& processName, const std::wstring& caption) {
+    for (HWND window : topLevelWindowsOf(processName)) {
+        if (IsWindowVisible(window) && textOf(window) == caption)
+            return SetForegroundWindow(window) != FALSE;
+    }
+    return false;
+}
+
 } // namespace kv::inspector

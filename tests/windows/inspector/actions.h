@@ -1,7 +1,7 @@
 // What the inspector does to a process's windows, as a user would: press a button, pick
 // a menu bar item by its place (0 the first), double-click a control, pick a list item, close a
-// window. Each answers whether it found its target; messages are posted, so a handler that opens a
-// modal window does not hold the inspector.
+// window, bring a window in front. Each answers whether it found its target; messages are posted,
+// so a handler that opens a modal window does not hold the inspector.
 #pragma once
 
 #include <string>
@@ -13,5 +13,6 @@ bool pickMenuItem(const std::wstring& processName, const std::wstring& position)
 bool doubleClickControl(const std::wstring& processName, const std::wstring& text);
 bool pickListItem(const std::wstring& processName, const std::wstring& item);
 bool closeWindow(const std::wstring& processName, const std::wstring& caption);
+bool activateWindow(const std::wstring& processName, const std::wstring& caption);
 
 } // namespace kv::inspector

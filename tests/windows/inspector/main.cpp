@@ -5,10 +5,13 @@
 //   inspector dblclick PROCESS TEXT     double-clicks the visible control with that text
 //   inspector pick PROCESS ITEM         selects that item of a visible list or drop-down box
 //   inspector close PROCESS CAPTION     closes the visible window with that caption
-//   inspector timed-press PROCESS CAPTION  presses the button, says when it goes and comes back
+//   inspector activate PROCESS CAPTION  brings the visible window with that caption in front
+//   inspector key PROCESS KEY           presses tab, enter, escape or alt+LETTER where the keyboard
+//   is inspector timed-press PROCESS CAPTION  presses the button, says when it goes and comes back
 // PROCESS is an image name such as kestrovan.exe. Exit status 0 when done, 3 when the
 // target was not found, 2 on a wrong command line.
 #include "tests/windows/inspector/actions.h"
+#include "tests/windows/inspector/keystrokes.h"
 #include "tests/windows/inspector/survey.h"
 #include "tests/windows/inspector/timed_press.h"
 
@@ -37,17 +40,20 @@ std::vector<std::wstring> wideArguments() {
 int run(const std::vector<std::wstring>& arguments) {
     using namespace kv::inspector;
     const std::map<std::wstring, Action> actions = {
-        {L"click", clickButton}, {L"menu", pickMenuItem}, {L"dblclick", doubleClickControl},
-        {L"pick", pickListItem}, {L"close", closeWindow}, {L"timed-press", timedPress}};
+        {L"click", clickButton},           {L"menu", pickMenuItem},
+        {L"dblclick", doubleClickControl}, {L"pick", pickListItem},
+        {L"close", closeWindow},           {L"key", pressKey},
+        {L"activate", activateWindow},     {L"timed-press", timedPress}};
     if (arguments.size() == 3 && arguments[1] == L"survey") {
         std::puts(surveyOf(arguments[2]).dump().c_str());
         return 0;
     }
     const auto action = arguments.size() == 4 ? actions.find(arguments[1]) : actions.end();
     if (action == actions.end()) {
-        std::fputs(
-            "usage: inspector survey|click|menu|dblclick|pick|close|timed-press PROCESS [TEXT]\n",
-            stderr);
+        std::fputs("usage: inspector "
+                   "survey|click|menu|dblclick|pick|close|activate|key|timed-press PROCESS "
+                   "[TEXT]\n",
+                   stderr);
         return 2;
     }
     return action->second(arguments[2], arguments[3]) ? 0 : 3;

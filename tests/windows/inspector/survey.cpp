@@ -58,7 +58,17 @@ json listItemsOf(HWND list, bool combo) {
     return items;
 }
 
-json controlOf(HWND control) {
+// The active window and the one with the keyboard, in the thread that runs window.
+GUITHREADINFO keyboardOf(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread))
+        return {};
+    return thread;
+}
+
+// A drop-down box has the keyboard when its edit field has it.
+json controlOf(HWND control, HWND focus) {
     RECT bounds{};
     GetWindowRect(control, &bounds);
     const std::wstring kind = classOf(control);
@@ -68,6 +78,7 @@ json controlOf(HWND control) {
                       {"text", utf8Of(textOf(control))},
                       {"visible", IsWindowVisible(control) != FALSE},
                       {"enabled", IsWindowEnabled(control) != FALSE},
+                      {"focused", focus && (focus == control || IsChild(control, focus))},
                       {"rect", rectangleOf(bounds)}};
     if (kind == STATUSCLASSNAMEW) {
         described["panels"] = statusPanelsOf(control);
@@ -97,8 +108,10 @@ json windowOf(HWND window) {
     json controls = json::array();
     std::vector<HWND> children = controlsOf(window);
     std::ranges::sort(children, {}, [](HWND control) { return GetDlgCtrlID(control); });
+    const GUITHREADINFO keyboard = keyboardOf(window);
     for (HWND control : children)
-        controls.push_back(controlOf(control));
+        controls.push_back(controlOf(control, keyboard.hwndFocus));
+    HWND owner = GetWindow(window, GW_OWNER);
     return {{"class", utf8Of(classOf(window))},
             {"text", utf8Of(textOf(window))},
             {"process", process},
@@ -107,6 +120,8 @@ json windowOf(HWND window) {
             {"rect", rectangleOf(bounds)},
             {"client", rectangleOf(client)},
             {"hasMenu", GetMenu(window) != nullptr},
+            {"owner", owner ? json(utf8Of(textOf(owner))) : json(nullptr)},
+            {"active", keyboard.hwndActive == window},
             {"controls", controls}};
 }
 
