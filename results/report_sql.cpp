@@ -124,21 +124,22 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
             {column(0).value_or(""), number(column, 1), number(column, 2)});
     };
     const auto failures = [&](const SqlRow& column) {
-        figures.lastFailures.push_back(
-            {static_cast<std::time_t>(number(column, 0)), column(1).value_or(""),
-             column(2).value_or(""), column(3).value_or(""), column(4).value_or(""),
-             column(5).value_or("")});
+        figures.lastFailures.push_back({static_cast<std::time_t>(number(column, 0)),
+                                        column(1).value_or(""), column(2).value_or(""),
+                                        column(3).value_or(""), column(4).value_or(""),
+                                        column(5).value_or("")});
     };
     // A device's bench time starts when its update started: its verdict less its duration.
     const std::string ofDevice = "CASE WHEN code IS NOT NULL THEN ";
     const bool answered =
-        questions.ask(day + ", station, "
-                            "sum(CASE WHEN code IS NOT NULL AND success = TRUE THEN 1 ELSE 0 END), "
-                            "sum(CASE WHEN code IS NOT NULL AND success = FALSE THEN 1 ELSE 0 END), "
-                            "sum(CASE WHEN code IS NULL THEN 1 ELSE 0 END), min(" +
-                          ofDevice + epoch + " - duration_ms / 1000 END), max(" + ofDevice +
-                          epoch + " END), min(" + epoch + "), max(" + epoch + "), sum(" +
-                          ofDevice + "resends ELSE 0 END)",
+        questions.ask(day +
+                          ", station, "
+                          "sum(CASE WHEN code IS NOT NULL AND success = TRUE THEN 1 ELSE 0 END), "
+                          "sum(CASE WHEN code IS NOT NULL AND success = FALSE THEN 1 ELSE 0 END), "
+                          "sum(CASE WHEN code IS NULL THEN 1 ELSE 0 END), min(" +
+                          ofDevice + epoch + " - duration_ms / 1000 END), max(" + ofDevice + epoch +
+                          " END), min(" + epoch + "), max(" + epoch + "), sum(" + ofDevice +
+                          "resends ELSE 0 END)",
                       " GROUP BY 1, 2", days, why) &&
         questions.ask("verdict, count(*)", std::string(failedDevice) + " GROUP BY verdict",
                       verdicts, why) &&
@@ -147,7 +148,8 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
                       "duration_ms",
                       durations, why) &&
         questions.ask("usb_serial, count(*), sum(resends)",
-                      std::string(deviceAnswered) + " GROUP BY " + sql.adapterGroup, adapters, why) &&
+                      std::string(deviceAnswered) + " GROUP BY " + sql.adapterGroup, adapters,
+                      why) &&
         questions.ask(epoch + ", station, port, usb_serial, device, verdict",
                       std::string(failedDevice) + " ORDER BY time DESC, record_id DESC LIMIT " +
                           std::to_string(ReportFigures::lastFailureCount),

@@ -39,8 +39,8 @@ void ReportTally::add(const StationRecord& record) {
         return std::tie(a.first.time, a.second) > std::tie(b.first.time, b.second);
     };
     std::pair<FailureLine, std::string> entry{std::move(line), record.recordId};
-    lastFailures_.insert(
-        std::upper_bound(lastFailures_.begin(), lastFailures_.end(), entry, newer), entry);
+    lastFailures_.insert(std::upper_bound(lastFailures_.begin(), lastFailures_.end(), entry, newer),
+                         entry);
     if (lastFailures_.size() > ReportFigures::lastFailureCount)
         lastFailures_.pop_back();
 }

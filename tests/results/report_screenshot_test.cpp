@@ -59,7 +59,8 @@ TEST(ReportScreenshot, ChromiumDrawsThePageInTheOutcomeColours) {
     // A profile of its own, so runs side by side never share one.
     test::ChildProcess browser(chromium,
                                {"--headless", "--no-sandbox", "--disable-gpu",
-                                "--disable-dev-shm-usage", "--hide-scrollbars", "--no-first-run", "--user-data-dir=" + folder.path() + "/profile",
+                                "--disable-dev-shm-usage", "--hide-scrollbars", "--no-first-run",
+                                "--user-data-dir=" + folder.path() + "/profile",
                                 "--window-size=1000,1400", "--virtual-time-budget=5000",
                                 "--screenshot=" + shot, "file://" + page},
                                {{"HOME", folder.path()}});
