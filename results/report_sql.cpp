@@ -31,29 +31,6 @@ long long number(const SqlRow& column, int i) {
     return std::stoll(column(i).value_or("0"));
 }
 
-// The spread of a group from how many updates took each duration.
-DurationSpread spreadOf(const std::string& device, const std::string& image,
-                        std::vector<std::pair<long long, long long>>& counts) {
-    std::sort(counts.begin(), counts.end());
-    DurationSpread spread{device, image, 0, 0, 0, 0};
-    for (const auto& [duration, count] : counts)
-        spread.count += count;
-    const std::pair<int, long long*> wanted[] = {
-        {10, &spread.p10}, {50, &spread.median}, {90, &spread.p90}};
-    for (const auto& [percent, value] : wanted) {
-        const long long rank = nearestRank(spread.count, percent);
-        long long seen = 0;
-        for (const auto& [duration, count] : counts) {
-            seen += count;
-            if (seen >= rank) {
-                *value = duration;
-                break;
-            }
-        }
-    }
-    return spread;
-}
-
 class Questions {
   public:
     Questions(SqlSession& session, const ResultQuery& query)
@@ -88,9 +65,6 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
     const auto days = [&](const SqlRow& column) {
         DayCount count{column(0).value_or(""), column(1).value_or(""), number(column, 2),
                        number(column, 3), number(column, 4)};
-        figures.programmed += count.programmed;
-        figures.failed += count.failed;
-        figures.noDevice += count.noDevice;
         if (column(5) && column(6))
             figures.benchSeconds += number(column, 6) - number(column, 5);
         const auto first = static_cast<std::time_t>(number(column, 7));
@@ -103,9 +77,6 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
             resends.devices += count.programmed + count.failed;
             resends.resends += number(column, 9);
         }
-        if (std::find(figures.stations.begin(), figures.stations.end(), count.station) ==
-            figures.stations.end())
-            figures.stations.push_back(count.station);
         figures.days.push_back(std::move(count));
     };
     const auto verdicts = [&](const SqlRow& column) {
@@ -113,11 +84,10 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
     };
     // How many successful updates of each device kind and image took each duration: a
     // few thousand rows at most, from which the spread is exact.
-    std::map<std::pair<std::string, std::string>, std::vector<std::pair<long long, long long>>>
-        durationCounts;
+    std::map<std::pair<std::string, std::string>, DurationCounts> durationCounts;
     const auto durations = [&](const SqlRow& column) {
-        durationCounts[{column(0).value_or(""), column(1).value_or("")}].emplace_back(
-            number(column, 2), number(column, 3));
+        durationCounts[{column(0).value_or(""), column(1).value_or("")}][number(column, 2)] +=
+            number(column, 3);
     };
     const auto adapters = [&](const SqlRow& column) {
         figures.resendsPerAdapter.push_back(
@@ -158,9 +128,9 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
         return false;
     for (const auto& [date, resends] : resendsPerDay)
         figures.resendsPerDay.push_back(resends);
-    for (auto& [group, counts] : durationCounts)
+    for (const auto& [group, counts] : durationCounts)
         figures.durations.push_back(spreadOf(group.first, group.second, counts));
-    putInReportOrder(figures);
+    completeReportFigures(figures);
     return true;
 }
 
