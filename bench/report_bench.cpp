@@ -35,7 +35,9 @@ kv::StationRecord lineRecord(int n) {
     record.durationMs = 4000 + n * 37 % 900;
     record.resends = n % 4;
     record.success = n % 10 != 3 && n % 10 != 7;
-    record.verdict = n % 10 == 3 ? " Program Error " : n % 10 == 7 ? " CHK Error !! " : " Program OK ";
+    record.verdict = n % 10 == 3   ? " Program Error "
+                     : n % 10 == 7 ? " CHK Error !! "
+                                   : " Program OK ";
     if (n % 50 == 49) {
         record.device.clear();
         record.code = std::nullopt;
@@ -101,8 +103,7 @@ double reportMs(const std::string& address) {
 }
 
 void print(const char* what, double ms, double targetMs) {
-    std::printf("%-36s %10.0f %10.0f %s\n", what, ms, targetMs,
-                ms <= targetMs ? "within" : "OVER");
+    std::printf("%-36s %10.0f %10.0f %s\n", what, ms, targetMs, ms <= targetMs ? "within" : "OVER");
 }
 
 } // namespace

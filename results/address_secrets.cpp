@@ -18,9 +18,11 @@ struct Part {
 std::string percentDecoded(std::string_view text) {
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            decoded += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            decoded +=
+                static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
             i += 2;
         } else {
             decoded += text[i];
@@ -84,8 +86,9 @@ std::vector<Part> secretParts(std::string_view text) {
     std::vector<Part> parts;
     addUserPassword(text, parts);
     addSecretValues(text, parts);
-    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const Part& p) { return p.size == 0; }),
-                parts.end());
+    parts.erase(
+        std::remove_if(parts.begin(), parts.end(), [](const Part& p) { return p.size == 0; }),
+        parts.end());
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
     return parts;
 }

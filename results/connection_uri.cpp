@@ -43,11 +43,11 @@ std::string valueOr(const Options& options, const std::string& keyword, const ch
 // The keywords libpq shows masked (dispchar "*"): their values are secrets.
 bool isSecretKeyword(const std::string& keyword) {
     std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> defaults(PQconndefaults(),
-                                                                             PQconninfoFree);
+                                                                            PQconninfoFree);
     for (const PQconninfoOption* option = defaults.get(); option && option->keyword; ++option) {
         if (keyword == option->keyword)
-            return option->dispchar && std::string_view(option->dispchar).find('*') !=
-                                           std::string_view::npos;
+            return option->dispchar &&
+                   std::string_view(option->dispchar).find('*') != std::string_view::npos;
     }
     return false;
 }

@@ -41,10 +41,8 @@ bool CsvSource::read(const ResultQuery& query,
         error_ = sorted.error();
         return false;
     };
-    for (const auto& path : files_) {
-        if (!readFile(path, query, take))
-            return false;
-    }
+    if (!readFiles(query, take))
+        return false;
     if (!sorted.emit(each)) {
         error_ = sorted.error();
         return false;
@@ -58,11 +56,18 @@ bool CsvSource::gatherReport(const ResultQuery& query, ReportFigures& figures) {
         tally.add(record);
         return true;
     };
+    if (!readFiles(query, take))
+        return false;
+    figures = tally.figures();
+    return true;
+}
+
+bool CsvSource::readFiles(const ResultQuery& query,
+                          const std::function<bool(StationRecord&&)>& take) {
     for (const auto& path : files_) {
         if (!readFile(path, query, take))
             return false;
     }
-    figures = tally.figures();
     return true;
 }
 

@@ -21,8 +21,9 @@ class CsvSource : public ResultSource {
     const std::string& error() const override { return error_; }
 
   private:
-    // Hands each record of the file that the query wants to take, in the file's order;
-    // false with error() when a line is no record or take failed.
+    // Hands each record of the files (of one file) that the query wants to take, in
+    // the files' order; false with error() when a line is no record or take failed.
+    bool readFiles(const ResultQuery& query, const std::function<bool(StationRecord&&)>& take);
     bool readFile(const std::string& path, const ResultQuery& query,
                   const std::function<bool(StationRecord&&)>& take);
 

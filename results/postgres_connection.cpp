@@ -1,6 +1,5 @@
 #include "results/postgres_connection.h"
 
-#include "platform/escaped_controls.h"
 #include "results/connection_uri.h"
 
 #include <cerrno>
@@ -69,7 +68,7 @@ void PostgresConnection::close() {
 }
 
 bool PostgresConnection::fail(const std::string& why, const std::string& sqlState) {
-    error_ = escapedControls(why);
+    error_ = why;
     sqlState_ = sqlState;
     return false;
 }

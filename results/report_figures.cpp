@@ -17,9 +17,48 @@ std::optional<double> ReportFigures::programmedPerHour() const {
     return static_cast<double>(programmed) * 3600.0 / static_cast<double>(benchSeconds);
 }
 
-void putInReportOrder(ReportFigures& figures) {
+namespace {
+
+// The rank (from 1) of the nearest-rank percentile of count sorted values.
+long long nearestRank(long long count, int percent) {
+    return (count * percent + 99) / 100;
+}
+
+} // namespace
+
+DurationSpread spreadOf(const std::string& device, const std::string& imageSha256,
+                        const DurationCounts& counts) {
+    DurationSpread spread{device, imageSha256, 0, 0, 0, 0};
+    for (const auto& [duration, count] : counts)
+        spread.count += count;
+    const std::pair<int, long long*> wanted[] = {
+        {10, &spread.p10}, {50, &spread.median}, {90, &spread.p90}};
+    for (const auto& [percent, value] : wanted) {
+        const long long rank = nearestRank(spread.count, percent);
+        long long seen = 0;
+        for (const auto& [duration, count] : counts) {
+            seen += count;
+            if (seen >= rank) {
+                *value = duration;
+                break;
+            }
+        }
+    }
+    return spread;
+}
+
+void completeReportFigures(ReportFigures& figures) {
     auto& f = figures;
+    f.programmed = f.failed = f.noDevice = 0;
+    f.stations.clear();
+    for (const DayCount& day : f.days) {
+        f.programmed += day.programmed;
+        f.failed += day.failed;
+        f.noDevice += day.noDevice;
+        f.stations.push_back(day.station);
+    }
     std::sort(f.stations.begin(), f.stations.end());
+    f.stations.erase(std::unique(f.stations.begin(), f.stations.end()), f.stations.end());
     std::sort(f.days.begin(), f.days.end(), [](const DayCount& a, const DayCount& b) {
         return std::tie(a.day, a.station) < std::tie(b.day, b.station);
     });
@@ -37,10 +76,6 @@ void putInReportOrder(ReportFigures& figures) {
               [](const ResendCount& a, const ResendCount& b) {
                   return std::tie(b.resends, a.key) < std::tie(a.resends, b.key);
               });
-}
-
-long long nearestRank(long long count, int percent) {
-    return (count * percent + 99) / 100;
 }
 
 } // namespace kv

@@ -6,6 +6,7 @@
 // device) is no failed device: it is counted apart, and the totals and the yield count
 // devices only.
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ struct FailureLine {
 
 struct ReportFigures {
     // Devices whose update succeeded, devices whose update failed, and records where
-    // no device answered.
+    // no device answered: the sums of the days.
     long long programmed = 0;
     long long failed = 0;
     long long noDevice = 0;
@@ -72,7 +73,7 @@ struct ReportFigures {
     // The first and last verdict of the records (nothing when there are none).
     std::optional<std::time_t> first;
     std::optional<std::time_t> last;
-    // Sorted by name.
+    // The stations of the days, sorted by name.
     std::vector<std::string> stations;
     // By day, then station.
     std::vector<DayCount> days;
@@ -97,11 +98,16 @@ struct ReportFigures {
     bool operator==(const ReportFigures&) const = default;
 };
 
-// Sorts every list of the figures into the order the fields above name, so that figures
-// gathered in any order (a database's groups, a pass over files) compare equal.
-void putInReportOrder(ReportFigures& figures);
+// How many successful updates took each duration (ms), for one device kind and image.
+using DurationCounts = std::map<long long, long long>;
 
-// The rank (from 1) of the nearest-rank percentile of count sorted values.
-long long nearestRank(long long count, int percent);
+// The spread of one group from its counts: the nearest-rank percentiles of its durations.
+DurationSpread spreadOf(const std::string& device, const std::string& imageSha256,
+                        const DurationCounts& counts);
+
+// Completes figures gathered in any order (a database's groups, a pass over files): the
+// totals and the stations from the days, and every list in the order the fields above
+// name, so that every store's figures of the same records compare equal.
+void completeReportFigures(ReportFigures& figures);
 
 } // namespace kv

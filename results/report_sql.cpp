@@ -31,29 +31,6 @@ long long number(const SqlRow& column, int i) {
     return std::stoll(column(i).value_or("0"));
 }
 
-// The spread of a group from how many updates took each duration.
-DurationSpread spreadOf(const std::string& device, const std::string& image,
-                        std::vector<std::pair<long long, long long>>& counts) {
-    std::sort(counts.begin(), counts.end());
-    DurationSpread spread{device, image, 0, 0, 0, 0};
-    for (const auto& [duration, count] : counts)
-        spread.count += count;
-    const std::pair<int, long long*> wanted[] = {
-        {10, &spread.p10}, {50, &spread.median}, {90, &spread.p90}};
-    for (const auto& [percent, value] : wanted) {
-        const long long rank = nearestRank(spread.count, percent);
-        long long seen = 0;
-        for (const auto& [duration, count] : counts) {
-            seen += count;
-            if (seen >= rank) {
-                *value = duration;
-                break;
-            }
-        }
-    }
-    return spread;
-}
-
 class Questions {
   public:
     Questions(SqlSession& session, const ResultQuery& query)
@@ -88,9 +65,6 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
     const auto days = [&](const SqlRow& column) {
         DayCount count{column(0).value_or(""), column(1).value_or(""), number(column, 2),
                        number(column, 3), number(column, 4)};
-        figures.programmed += count.programmed;
-        figures.failed += count.failed;
-        figures.noDevice += count.noDevice;
         if (column(5) && column(6))
             figures.benchSeconds += number(column, 6) - number(column, 5);
         const auto first = static_cast<std::time_t>(number(column, 7));
@@ -103,9 +77,6 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
             resends.devices += count.programmed + count.failed;
             resends.resends += number(column, 9);
         }
-        if (std::find(figures.stations.begin(), figures.stations.end(), count.station) ==
-            figures.stations.end())
-            figures.stations.push_back(count.station);
         figures.days.push_back(std::move(count));
     };
     const auto verdicts = [&](const SqlRow& column) {
@@ -113,32 +84,32 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
     };
     // How many successful updates of each device kind and image took each duration: a
     // few thousand rows at most, from which the spread is exact.
-    std::map<std::pair<std::string, std::string>, std::vector<std::pair<long long, long long>>>
-        durationCounts;
+    std::map<std::pair<std::string, std::string>, DurationCounts> durationCounts;
     const auto durations = [&](const SqlRow& column) {
-        durationCounts[{column(0).value_or(""), column(1).value_or("")}].emplace_back(
-            number(column, 2), number(column, 3));
+        durationCounts[{column(0).value_or(""), column(1).value_or("")}][number(column, 2)] +=
+            number(column, 3);
     };
     const auto adapters = [&](const SqlRow& column) {
         figures.resendsPerAdapter.push_back(
             {column(0).value_or(""), number(column, 1), number(column, 2)});
     };
     const auto failures = [&](const SqlRow& column) {
-        figures.lastFailures.push_back(
-            {static_cast<std::time_t>(number(column, 0)), column(1).value_or(""),
-             column(2).value_or(""), column(3).value_or(""), column(4).value_or(""),
-             column(5).value_or("")});
+        figures.lastFailures.push_back({static_cast<std::time_t>(number(column, 0)),
+                                        column(1).value_or(""), column(2).value_or(""),
+                                        column(3).value_or(""), column(4).value_or(""),
+                                        column(5).value_or("")});
     };
     // A device's bench time starts when its update started: its verdict less its duration.
     const std::string ofDevice = "CASE WHEN code IS NOT NULL THEN ";
     const bool answered =
-        questions.ask(day + ", station, "
-                            "sum(CASE WHEN code IS NOT NULL AND success = TRUE THEN 1 ELSE 0 END), "
-                            "sum(CASE WHEN code IS NOT NULL AND success = FALSE THEN 1 ELSE 0 END), "
-                            "sum(CASE WHEN code IS NULL THEN 1 ELSE 0 END), min(" +
-                          ofDevice + epoch + " - duration_ms / 1000 END), max(" + ofDevice +
-                          epoch + " END), min(" + epoch + "), max(" + epoch + "), sum(" +
-                          ofDevice + "resends ELSE 0 END)",
+        questions.ask(day +
+                          ", station, "
+                          "sum(CASE WHEN code IS NOT NULL AND success = TRUE THEN 1 ELSE 0 END), "
+                          "sum(CASE WHEN code IS NOT NULL AND success = FALSE THEN 1 ELSE 0 END), "
+                          "sum(CASE WHEN code IS NULL THEN 1 ELSE 0 END), min(" +
+                          ofDevice + epoch + " - duration_ms / 1000 END), max(" + ofDevice + epoch +
+                          " END), min(" + epoch + "), max(" + epoch + "), sum(" + ofDevice +
+                          "resends ELSE 0 END)",
                       " GROUP BY 1, 2", days, why) &&
         questions.ask("verdict, count(*)", std::string(failedDevice) + " GROUP BY verdict",
                       verdicts, why) &&
@@ -147,7 +118,8 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
                       "duration_ms",
                       durations, why) &&
         questions.ask("usb_serial, count(*), sum(resends)",
-                      std::string(deviceAnswered) + " GROUP BY " + sql.adapterGroup, adapters, why) &&
+                      std::string(deviceAnswered) + " GROUP BY " + sql.adapterGroup, adapters,
+                      why) &&
         questions.ask(epoch + ", station, port, usb_serial, device, verdict",
                       std::string(failedDevice) + " ORDER BY time DESC, record_id DESC LIMIT " +
                           std::to_string(ReportFigures::lastFailureCount),
@@ -156,9 +128,9 @@ bool gatherReport(SqlSession& session, const ResultQuery& query, ReportFigures& 
         return false;
     for (const auto& [date, resends] : resendsPerDay)
         figures.resendsPerDay.push_back(resends);
-    for (auto& [group, counts] : durationCounts)
+    for (const auto& [group, counts] : durationCounts)
         figures.durations.push_back(spreadOf(group.first, group.second, counts));
-    putInReportOrder(figures);
+    completeReportFigures(figures);
     return true;
 }
 

@@ -7,8 +7,8 @@
 namespace kv {
 
 void ReportTally::add(const StationRecord& record) {
-    totals_.first = std::min(totals_.first.value_or(record.time), record.time);
-    totals_.last = std::max(totals_.last.value_or(record.time), record.time);
+    first_ = std::min(first_.value_or(record.time), record.time);
+    last_ = std::max(last_.value_or(record.time), record.time);
     const std::string day = isoTime(record.time).substr(0, 10);
     Day& tally = days_[{day, record.stationName}];
     tally.count.day = day;
@@ -29,7 +29,7 @@ void ReportTally::add(const StationRecord& record) {
     resendsPerDay_[day].key = day;
     resendsPerAdapter_[record.usbSerial].key = record.usbSerial;
     if (record.success) {
-        durations_[{record.device, record.imageSha256}].push_back(record.durationMs);
+        ++durations_[{record.device, record.imageSha256}][record.durationMs];
         return;
     }
     ++verdicts_[record.verdict];
@@ -39,40 +39,32 @@ void ReportTally::add(const StationRecord& record) {
         return std::tie(a.first.time, a.second) > std::tie(b.first.time, b.second);
     };
     std::pair<FailureLine, std::string> entry{std::move(line), record.recordId};
-    lastFailures_.insert(
-        std::upper_bound(lastFailures_.begin(), lastFailures_.end(), entry, newer), entry);
+    lastFailures_.insert(std::upper_bound(lastFailures_.begin(), lastFailures_.end(), entry, newer),
+                         entry);
     if (lastFailures_.size() > ReportFigures::lastFailureCount)
         lastFailures_.pop_back();
 }
 
 ReportFigures ReportTally::figures() const {
-    ReportFigures figures = totals_;
+    ReportFigures figures;
+    figures.first = first_;
+    figures.last = last_;
     for (const auto& [key, tally] : days_) {
         figures.days.push_back(tally.count);
-        figures.programmed += tally.count.programmed;
-        figures.failed += tally.count.failed;
-        figures.noDevice += tally.count.noDevice;
         if (tally.benchStart)
             figures.benchSeconds += *tally.benchEnd - *tally.benchStart;
-        if (std::find(figures.stations.begin(), figures.stations.end(), key.second) ==
-            figures.stations.end())
-            figures.stations.push_back(key.second);
     }
     for (const auto& [verdict, count] : verdicts_)
         figures.failures.push_back({verdict, count});
-    for (auto [key, values] : durations_) {
-        std::sort(values.begin(), values.end());
-        const auto count = static_cast<long long>(values.size());
-        const auto at = [&](int percent) { return values[nearestRank(count, percent) - 1]; };
-        figures.durations.push_back({key.first, key.second, count, at(10), at(50), at(90)});
-    }
+    for (const auto& [key, counts] : durations_)
+        figures.durations.push_back(spreadOf(key.first, key.second, counts));
     for (const auto& [day, resends] : resendsPerDay_)
         figures.resendsPerDay.push_back(resends);
     for (const auto& [serial, resends] : resendsPerAdapter_)
         figures.resendsPerAdapter.push_back(resends);
     for (const auto& [line, id] : lastFailures_)
         figures.lastFailures.push_back(line);
-    putInReportOrder(figures);
+    completeReportFigures(figures);
     return figures;
 }
 

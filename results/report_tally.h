@@ -1,7 +1,7 @@
 #pragma once
 // Report figures gathered in one pass over records in any order (the CSV files): a count
-// per group, and of each record only what a figure needs (a successful update's duration
-// for its group's spread, the newest failures), never the records themselves.
+// per group (per duration, for a group's spread), and the newest failures, never the
+// records themselves.
 #include "results/report_figures.h"
 #include "results/station_record.h"
 
@@ -22,10 +22,12 @@ class ReportTally {
         std::optional<std::time_t> benchEnd;
     };
 
-    ReportFigures totals_;
+    // The first and last verdict so far.
+    std::optional<std::time_t> first_;
+    std::optional<std::time_t> last_;
     std::map<std::pair<std::string, std::string>, Day> days_;
     std::map<std::string, long long> verdicts_;
-    std::map<std::pair<std::string, std::string>, std::vector<long long>> durations_;
+    std::map<std::pair<std::string, std::string>, DurationCounts> durations_;
     std::map<std::string, ResendCount> resendsPerDay_;
     std::map<std::string, ResendCount> resendsPerAdapter_;
     // The newest failures with their record ids, newest first.

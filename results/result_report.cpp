@@ -11,8 +11,7 @@ namespace kv {
 namespace {
 
 bool writeWhole(std::FILE* file, const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-           std::fflush(file) == 0;
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
 }
 
 // The page goes to a file beside the target first: an older report there stays whole

@@ -57,7 +57,8 @@ bool createPrivateFile(const std::string& path, std::string& why) {
     const bool written = ::fsync(fd) == 0;
     ::close(fd);
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool named = folderFd >= 0 && ::fsync(folderFd) == 0;
     if (folderFd >= 0)
         ::close(folderFd);

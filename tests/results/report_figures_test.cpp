@@ -35,7 +35,9 @@ StationRecord lineRecord(int n) {
     record.code = n % 3 == 0 ? 0x48 : 0xFC;
     record.imageSha256 = std::string(64, n % 3 == 0 ? 'a' : 'b');
     record.success = n % 10 != 3 && n % 10 != 7;
-    record.verdict = n % 10 == 3 ? " Program Error " : n % 10 == 7 ? " CHK Error !! " : " Program OK ";
+    record.verdict = n % 10 == 3   ? " Program Error "
+                     : n % 10 == 7 ? " CHK Error !! "
+                                   : " Program OK ";
     if (n % 15 == 14) {
         record.device.clear();
         record.code = record.bios = record.board = record.prep = std::nullopt;
@@ -58,8 +60,8 @@ class ReportFiguresTest : public ::testing::Test {
             const std::string path =
                 folder.path() + "/station-" + isoTime(record.time).substr(0, 10) + ".csv";
             const bool fresh = !std::ifstream(path).good();
-            std::ofstream(path, std::ios::app) << (fresh ? recordCsvHeader() : "")
-                                                << recordCsvLine(record);
+            std::ofstream(path, std::ios::app)
+                << (fresh ? recordCsvHeader() : "") << recordCsvLine(record);
         }
         return "csv:" + folder.path();
     }
@@ -79,8 +81,8 @@ class ReportFiguresTest : public ::testing::Test {
         EXPECT_TRUE(upgradeSchema(server, why)) << why;
         for (int n = 0; n < recordCount; ++n) {
             const RecordValues values = recordValues(lineRecord(n));
-            EXPECT_TRUE(server.run(insertRecordSql(SqlDialect::postgresql),
-                                   {values.begin(), values.end()}))
+            EXPECT_TRUE(
+                server.run(insertRecordSql(SqlDialect::postgresql), {values.begin(), values.end()}))
                 << server.error();
         }
         return postgres.uri();
@@ -111,11 +113,11 @@ TEST_F(ReportFiguresTest, EachStoreGivesTheFiguresOfItsRecords) {
     EXPECT_EQ(isoTime(*figures.last), "2026-12-18T08:59:00Z");
     ASSERT_EQ(figures.days.size(), 6u);
     EXPECT_EQ(figures.days[3], (DayCount{"2026-12-17", "bench-b", 5, 4, 1}));
-    EXPECT_EQ(figures.failures, (std::vector<VerdictCount>{{" CHK Error !! ", 6},
-                                                           {" Program Error ", 6}}));
-    EXPECT_EQ(figures.durations,
-              (std::vector<DurationSpread>{{"18F26k80", std::string(64, 'b'), 28, 4037, 4284, 4740},
-                                           {"33FJ64", std::string(64, 'a'), 16, 4087, 4444, 4876}}));
+    EXPECT_EQ(figures.failures,
+              (std::vector<VerdictCount>{{" CHK Error !! ", 6}, {" Program Error ", 6}}));
+    EXPECT_EQ(figures.durations, (std::vector<DurationSpread>{
+                                     {"18F26k80", std::string(64, 'b'), 28, 4037, 4284, 4740},
+                                     {"33FJ64", std::string(64, 'a'), 16, 4087, 4444, 4876}}));
     EXPECT_EQ(figures.resendsPerAdapter.front(), (ResendCount{"A10KZP0", 20, 30}));
     EXPECT_EQ(figures.resendsPerAdapter.back(), (ResendCount{"A10KZP2", 16, 24}));
     ASSERT_EQ(figures.resendsPerDay.size(), 3u);

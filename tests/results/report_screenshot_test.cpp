@@ -58,8 +58,9 @@ TEST(ReportScreenshot, ChromiumDrawsThePageInTheOutcomeColours) {
 
     // A profile of its own, so runs side by side never share one.
     test::ChildProcess browser(chromium,
-                               {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                                "--no-first-run", "--user-data-dir=" + folder.path() + "/profile",
+                               {"--headless", "--no-sandbox", "--disable-gpu",
+                                "--disable-dev-shm-usage", "--hide-scrollbars", "--no-first-run",
+                                "--user-data-dir=" + folder.path() + "/profile",
                                 "--window-size=1000,1400", "--virtual-time-budget=5000",
                                 "--screenshot=" + shot, "file://" + page},
                                {{"HOME", folder.path()}});
