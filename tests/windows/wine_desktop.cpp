@@ -106,6 +106,10 @@ const nlohmann::json* nthControlOf(const nlohmann::json& window, const std::stri
     return nullptr;
 }
 
+bool isMainWindow(const nlohmann::json& window) {
+    return window["class"] == "KestrovanForm" && window["hasMenu"].get<bool>();
+}
+
 const nlohmann::json* controlOf(const nlohmann::json& window, const std::string& kind,
                                 const std::string& text) {
     for (const auto& control : window["controls"]) {

@@ -55,14 +55,16 @@ class WineDesktop {
     waitForWindow(const std::string& processName, const std::string& caption,
                   const std::function<bool(const nlohmann::json&)>& ready,
                   std::chrono::milliseconds deadline = std::chrono::seconds(30));
-    // One of the inspector's actions (click, menu, dblclick, pick, close, activate, key);
-    // whether it found its target.
+    // One of the inspector's actions (click, menu, dblclick, pick, close, activate,
+    // minimise, restore, key); whether it found its target.
     static bool act(const std::string& verb, const std::string& processName,
                     const std::string& target);
 
     static Screenshot screenshot();
 };
 
+// A surveyed window is an edition's main window: a form window with a menu bar.
+bool isMainWindow(const nlohmann::json& window);
 // The control of a surveyed window with that class and text, or null.
 const nlohmann::json* controlOf(const nlohmann::json& window, const std::string& kind,
                                 const std::string& text);

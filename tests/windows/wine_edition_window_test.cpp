@@ -37,10 +37,6 @@ void PrintTo(const EditionCase& edition, std::ostream* out) {
     *out << edition.programVariable << (edition.deviceOptions.empty() ? " success" : " failure");
 }
 
-bool isMainWindow(const json& window) {
-    return window["class"] == "KestrovanForm" && window["hasMenu"].get<bool>();
-}
-
 // Some visible label shows colour: its whole face, away from its text, or in its text.
 bool aLabelShows(const json& window, const test::Screenshot& shot, test::Colour colour,
                  bool onBackground) {
@@ -86,7 +82,7 @@ class WineEditionProgram : public ::testing::Test {
             EXPECT_EQ(store->wait(60s), 0);
         }
         process = WineDesktop::start(path, {});
-        const auto window = WineDesktop::waitForWindow(imageName, "", isMainWindow);
+        const auto window = WineDesktop::waitForWindow(imageName, "", test::isMainWindow);
         if (window)
             caption = (*window)["text"];
         return window;
@@ -244,7 +240,7 @@ TEST_F(WineEditionWindow, EditionCShowsTheLogo) {
     imageName = std::filesystem::path(path).filename().string();
     process = WineDesktop::start(path, {});
     const auto window = WineDesktop::waitForWindow(imageName, "", [](const json& w) {
-        return isMainWindow(w) && deepBluePixelsInImages(w, WineDesktop::screenshot()) >= 30;
+        return test::isMainWindow(w) && deepBluePixelsInImages(w, WineDesktop::screenshot()) >= 30;
     });
     ASSERT_TRUE(window) << "no logo in " << WineDesktop::survey(imageName).dump();
     caption = (*window)["text"];
@@ -271,7 +267,7 @@ TEST_P(WineUdpListener, BackslashPHoldsUdpPort3004WhileTheWindowIsOpen) {
     const std::string path = test::environmentValue(GetParam().programVariable.c_str());
     imageName = std::filesystem::path(path).filename().string();
     process = WineDesktop::start(path, {"\\P"});
-    const auto window = WineDesktop::waitForWindow(imageName, "", isMainWindow);
+    const auto window = WineDesktop::waitForWindow(imageName, "", test::isMainWindow);
     ASSERT_TRUE(window) << "the main window did not show";
     caption = (*window)["text"];
     EXPECT_FALSE(udpPortFree(port));

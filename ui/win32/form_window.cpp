@@ -1,6 +1,7 @@
 #include "ui/win32/form_window.h"
 
 #include "ui/exception_display.h"
+#include "ui/win32/application_window.h"
 #include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
@@ -149,6 +150,15 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
                 byHandle(reinterpret_cast<const DRAWITEMSTRUCT*>(l)->hwndItem)) {
             control->draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
             return TRUE;
+        }
+        break;
+    // The program minimises as a whole, to its one task-bar button.
+    case WM_SYSCOMMAND:
+        if ((w & 0xFFF0) == SC_MINIMIZE) {
+            if (HWND application = applicationWindowOf(handle_)) {
+                SendMessageW(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                return 0;
+            }
         }
         break;
     case WM_GETMINMAXINFO:
@@ -307,7 +317,7 @@ LRESULT FormWindow::defaultButtonId() {
 // The system gives a popup window no place of its own (it would open at the screen's
 // corner), so an owned window opens centred over its owner, within the owner's screen.
 void FormWindow::placeOverOwner() {
-    if (placed_ || description_.place || !owner_)
+    if (placed_ || description_.place || !owner_ || mainWindow_)
         return;
     placed_ = true;
     RECT over{};
@@ -376,8 +386,10 @@ std::string FormWindow::windowCaption() const {
     return captionOf(handle_);
 }
 
-// The task-bar button is the main window's own and shows its caption.
-void FormWindow::setApplicationTitle(std::string_view) {}
+void FormWindow::setApplicationTitle(std::string_view text) {
+    if (HWND application = applicationWindowOf(handle_))
+        SetWindowTextW(application, wideOfLatin1(text).c_str());
+}
 
 // A window open already only comes in front: showing it anew would fill its lists again
 // and lose what the user chose in it and has not confirmed.
@@ -388,9 +400,22 @@ void FormWindow::showWindow() {
         lastFocus_ = nullptr;
         placeOverOwner();
     }
+    showApplication();
     showHeldValues();
     ShowWindow(handle_, SW_SHOW);
     SetForegroundWindow(handle_);
+}
+
+// A window shown is one the user is to see: the program's task-bar button appears with
+// the first, and a minimised program comes back.
+void FormWindow::showApplication() {
+    HWND application = applicationWindowOf(handle_);
+    if (!application)
+        return;
+    if (IsIconic(application))
+        SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    else if (!IsWindowVisible(application))
+        ShowWindow(application, SW_SHOWNA);
 }
 
 void FormWindow::closeWindow() {

@@ -13,8 +13,9 @@ namespace kv::ui::win32 {
 class FormWindow : public forms::WindowSurface {
   public:
     // mainWindow: closing it ends the message loop; any other window only hides. A window
-    // with an owner stays in front of it, has no task-bar button of its own, and is shown
-    // over it the first time unless its form places it.
+    // with an owner stays in front of it and has no task-bar button of its own; unless it
+    // is the main window (owned by the application window) or its form places it, it is
+    // shown over its owner the first time.
     FormWindow(const forms::FormDescription& description, bool mainWindow, HWND owner = nullptr);
     ~FormWindow() override;
     FormWindow(const FormWindow&) = delete;
@@ -50,6 +51,7 @@ class FormWindow : public forms::WindowSurface {
     void restoreFocus();
     LRESULT defaultButtonId();
     void placeOverOwner();
+    void showApplication();
     // The control that has the keyboard focus, or holds the window that has it.
     NativeControl* focusHolder();
     void changeDpi(int dpi, const RECT& suggested);

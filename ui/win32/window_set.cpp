@@ -6,22 +6,26 @@ namespace kv::ui::win32 {
 
 WindowSet::WindowSet(Edition edition, std::string_view editionText) {
     if (edition == Edition::B) {
-        editionMainWindow_ = std::make_unique<FormWindow>(forms::editionBFormDescription(), true);
+        editionMainWindow_ = std::make_unique<FormWindow>(forms::editionBFormDescription(), true,
+                                                          application_.handle());
         editionB_ = std::make_unique<forms::EditionBForm>(*editionMainWindow_, editionText);
         editionMainWindow_->setEvents(*editionB_);
     } else if (edition == Edition::C) {
-        editionMainWindow_ = std::make_unique<FormWindow>(forms::editionCFormDescription(), true);
+        editionMainWindow_ = std::make_unique<FormWindow>(forms::editionCFormDescription(), true,
+                                                          application_.handle());
         editionC_ = std::make_unique<forms::EditionCForm>(*editionMainWindow_, editionText);
         editionMainWindow_->setEvents(*editionC_);
     }
     const bool editionAIsMain = edition == Edition::A;
     editionAWindow_ =
         std::make_unique<FormWindow>(forms::editionAFormDescription(), editionAIsMain,
-                                     editionAIsMain ? nullptr : editionMainWindow_->handle());
+                                     editionAIsMain ? application_.handle()
+                                                    : editionMainWindow_->handle());
     editionA_ =
         std::make_unique<forms::EditionAForm>(*editionAWindow_, editionText, editionAIsMain);
     editionAWindow_->setEvents(*editionA_);
     mainWindow_ = editionMainWindow_ ? editionMainWindow_.get() : editionAWindow_.get();
+    application_.setMainWindow(mainWindow_->handle());
     // The other windows are the main window's: in front of it, without task-bar buttons.
     HWND owner = mainWindow_->handle();
     infoWindow_ = std::make_unique<FormWindow>(forms::infoFormDescription(), false, owner);

@@ -33,6 +33,16 @@ std::wstring shownCaption(const std::wstring& caption) {
     return shown;
 }
 
+// Posted to the visible top-level window of that caption.
+bool postToWindow(const std::wstring& processName, const std::wstring& caption, UINT message,
+                  WPARAM w) {
+    for (HWND window : topLevelWindowsOf(processName)) {
+        if (IsWindowVisible(window) && textOf(window) == caption)
+            return PostMessageW(window, message, w, 0);
+    }
+    return false;
+}
+
 } // namespace
 
 bool clickButton(const std::wstring& processName, const std::wstring& caption) {
@@ -95,11 +105,7 @@ bool pickListItem(const std::wstring& processName, const std::wstring& item) {
 }
 
 bool closeWindow(const std::wstring& processName, const std::wstring& caption) {
-    for (HWND window : topLevelWindowsOf(processName)) {
-        if (IsWindowVisible(window) && textOf(window) == caption)
-            return PostMessageW(window, WM_CLOSE, 0, 0);
-    }
-    return false;
+    return postToWindow(processName, caption, WM_CLOSE, 0);
 }
 
 // As a click on a window's caption brings it in front.
@@ -109,6 +115,15 @@ bool activateWindow(const std::wstring& processName, const std::wstring& caption
             return SetForegroundWindow(window) != FALSE;
     }
     return false;
+}
+
+// As the task bar or a caption's button minimises or restores a window.
+bool minimiseWindow(const std::wstring& processName, const std::wstring& caption) {
+    return postToWindow(processName, caption, WM_SYSCOMMAND, SC_MINIMIZE);
+}
+
+bool restoreWindow(const std::wstring& processName, const std::wstring& caption) {
+    return postToWindow(processName, caption, WM_SYSCOMMAND, SC_RESTORE);
 }
 
 } // namespace kv::inspector

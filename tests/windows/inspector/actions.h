@@ -1,6 +1,6 @@
 // What the inspector does to a process's windows, as a user would: press a button, pick
 // a menu bar item by its place (0 the first), double-click a control, pick a list item, close a
-// window, bring a window in front. Each answers whether it found its target; messages are posted,
+// window, bring a window in front, minimise or restore a window. Each answers whether it found its target; messages are posted,
 // so a handler that opens a modal window does not hold the inspector.
 #pragma once
 
@@ -14,5 +14,7 @@ bool doubleClickControl(const std::wstring& processName, const std::wstring& tex
 bool pickListItem(const std::wstring& processName, const std::wstring& item);
 bool closeWindow(const std::wstring& processName, const std::wstring& caption);
 bool activateWindow(const std::wstring& processName, const std::wstring& caption);
+bool minimiseWindow(const std::wstring& processName, const std::wstring& caption);
+bool restoreWindow(const std::wstring& processName, const std::wstring& caption);
 
 } // namespace kv::inspector

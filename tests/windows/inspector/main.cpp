@@ -43,7 +43,8 @@ int run(const std::vector<std::wstring>& arguments) {
         {L"click", clickButton},           {L"menu", pickMenuItem},
         {L"dblclick", doubleClickControl}, {L"pick", pickListItem},
         {L"close", closeWindow},           {L"key", pressKey},
-        {L"activate", activateWindow},     {L"timed-press", timedPress}};
+        {L"activate", activateWindow},     {L"timed-press", timedPress},
+        {L"minimise", minimiseWindow},     {L"restore", restoreWindow}};
     if (arguments.size() == 3 && arguments[1] == L"survey") {
         std::puts(surveyOf(arguments[2]).dump().c_str());
         return 0;
@@ -51,7 +52,8 @@ int run(const std::vector<std::wstring>& arguments) {
     const auto action = arguments.size() == 4 ? actions.find(arguments[1]) : actions.end();
     if (action == actions.end()) {
         std::fputs("usage: inspector "
-                   "survey|click|menu|dblclick|pick|close|activate|key|timed-press PROCESS "
+                   "survey|click|menu|dblclick|pick|close|activate|minimise|restore|key|timed-press "
+                   "PROCESS "
                    "[TEXT]\n",
                    stderr);
         return 2;

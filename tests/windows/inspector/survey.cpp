@@ -112,6 +112,12 @@ json windowOf(HWND window) {
     for (HWND control : children)
         controls.push_back(controlOf(control, keyboard.hwndFocus));
     HWND owner = GetWindow(window, GW_OWNER);
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    // The task bar's own rule: a visible window without an owner, or one that asks for a
+    // button, unless it is a tool window.
+    const bool taskbarButton = IsWindowVisible(window) &&
+                               (!owner || (extended & WS_EX_APPWINDOW)) &&
+                               !(extended & WS_EX_TOOLWINDOW);
     return {{"class", utf8Of(classOf(window))},
             {"text", utf8Of(textOf(window))},
             {"process", process},
@@ -122,6 +128,8 @@ json windowOf(HWND window) {
             {"hasMenu", GetMenu(window) != nullptr},
             {"owner", owner ? json(utf8Of(textOf(owner))) : json(nullptr)},
             {"active", keyboard.hwndActive == window},
+            {"taskbarButton", taskbarButton},
+            {"minimised", IsIconic(window) != FALSE},
             {"controls", controls}};
 }
 
