@@ -123,11 +123,14 @@ TEST(FormFrames, BevelsAndPanelsShowTheirShapes) {
         std::vector<std::tuple<int, int, Shade>> pixels;
     };
     const Case cases[] = {
-        {"box", [] { return new Bevel(forms::BevelShape::box, nullptr); },
+        {"box",
+         [] { return new Bevel(forms::BevelShape::box, nullptr); },
          {{0, 0, dark}, {1, 1, face}, {-1, -1, light}}},
-        {"frame", [] { return new Bevel(forms::BevelShape::frame, nullptr); },
+        {"frame",
+         [] { return new Bevel(forms::BevelShape::frame, nullptr); },
          {{0, 0, dark}, {1, 1, light}, {-2, -2, dark}, {-1, -1, light}}},
-        {"panel", [] { return new FormPanel(2, nullptr); },
+        {"panel",
+         [] { return new FormPanel(2, nullptr); },
          {{0, 0, dark}, {1, 1, dark}, {2, 2, face}, {-2, -2, light}, {-1, -1, light}}},
     };
     for (const Case& c : cases) {

@@ -79,7 +79,8 @@ TEST_P(FormPlaces, EveryControlIsWhereItsFormPutsIt) {
             const forms::ControlDescription& control = form.controls[i];
             SCOPED_TRACE(std::string(control.name));
             const RECT described = describedPlace(form, control);
-            const RECT place = clientPlaceOf(GetDlgItem(window.handle(), 100 + static_cast<int>(i)));
+            const RECT place =
+                clientPlaceOf(GetDlgItem(window.handle(), 100 + static_cast<int>(i)));
             EXPECT_EQ(place.left, MulDiv(described.left, dpi, 96));
             EXPECT_EQ(place.top, MulDiv(described.top, dpi, 96));
             EXPECT_EQ(place.right - place.left, MulDiv(control.place.width, dpi, 96));
@@ -203,14 +204,17 @@ struct EdgeCase {
 TEST(EdgeDrawing, BevelsAndPanelsShowTheirShapes) {
     CommonControls commonControls;
     const EdgeCase cases[] = {
-        {&forms::editionAFormDescription, "Bevel2",
+        {&forms::editionAFormDescription,
+         "Bevel2",
          {{0, 0, COLOR_BTNSHADOW}, {1, 1, COLOR_BTNFACE}, {-1, -1, COLOR_BTNHIGHLIGHT}}},
-        {&forms::editionCFormDescription, "Bevel1",
+        {&forms::editionCFormDescription,
+         "Bevel1",
          {{0, 0, COLOR_BTNSHADOW},
           {1, 1, COLOR_BTNHIGHLIGHT},
           {-2, -2, COLOR_BTNSHADOW},
           {-1, -1, COLOR_BTNHIGHLIGHT}}},
-        {&forms::editionBFormDescription, "Panel1",
+        {&forms::editionBFormDescription,
+         "Panel1",
          {{0, 0, COLOR_BTNSHADOW},
           {1, 1, COLOR_BTNSHADOW},
           {2, 2, COLOR_BTNFACE},
@@ -273,8 +277,7 @@ TEST(LabelDrawing, ACaptionWiderThanItsLabelIsClippedOnOneLine) {
     HDC screen = GetDC(nullptr);
     HDC context = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
-    SelectObject(context,
-                 reinterpret_cast<HFONT>(SendMessageW(label.handle(), WM_GETFONT, 0, 0)));
+    SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(label.handle(), WM_GETFONT, 0, 0)));
     TEXTMETRICW metrics{};
     GetTextMetricsW(context, &metrics);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);

@@ -195,8 +195,7 @@ TEST_P(WineBevelInsides, ShowTheFaceColourWhereNoControlCoversThem) {
             return strayPixelsInBevels(w, c.description(), WineDesktop::screenshot()) == 0;
         },
         10s);
-    EXPECT_TRUE(painted) << strayPixelsInBevels(*window, c.description(),
-                                                WineDesktop::screenshot())
+    EXPECT_TRUE(painted) << strayPixelsInBevels(*window, c.description(), WineDesktop::screenshot())
                          << " stray pixels";
 }
 

@@ -117,8 +117,7 @@ class WinePortDialog : public ::testing::Test {
     // The main window's caption begins with edition B's and goes on with the build's.
     static std::string mainCaption() {
         for (const auto& window : WineDesktop::survey(test::editionBImage)) {
-            if (test::isMainWindow(window) &&
-                window["visible"].get<bool>())
+            if (test::isMainWindow(window) && window["visible"].get<bool>())
                 return window["text"];
         }
         return test::editionBCaption;

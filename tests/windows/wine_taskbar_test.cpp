@@ -70,13 +70,11 @@ TEST_P(WineTaskbar, OneButtonWithTheEditionTextMinimisesRestoresAndCloses) {
     EXPECT_EQ(process->wait(60s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, WineTaskbar,
-                         ::testing::Values(TaskbarCase{"KESTROVAN_EDITION_A_PROGRAM",
-                                                       "QD880 01.00.00"},
-                                           TaskbarCase{"KESTROVAN_WINDOWS_PROGRAM",
-                                                       "HVN 1C 01.01.05.01"},
-                                           TaskbarCase{"KESTROVAN_EDITION_C_PROGRAM",
-                                                       "QD 01.00.00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Editions, WineTaskbar,
+    ::testing::Values(TaskbarCase{"KESTROVAN_EDITION_A_PROGRAM", "QD880 01.00.00"},
+                      TaskbarCase{"KESTROVAN_WINDOWS_PROGRAM", "HVN 1C 01.01.05.01"},
+                      TaskbarCase{"KESTROVAN_EDITION_C_PROGRAM", "QD 01.00.00"}));
 
 } // namespace
 } // namespace kv

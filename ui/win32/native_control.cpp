@@ -330,8 +330,8 @@ int NativeControl::selection() const {
         std::wstring item(
             static_cast<std::size_t>(SendMessageW(handle_, CB_GETLBTEXTLEN, position, 0)) + 1,
             L'\0');
-        item.resize(static_cast<std::size_t>(SendMessageW(
-            handle_, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(item.data()))));
+        item.resize(static_cast<std::size_t>(
+            SendMessageW(handle_, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(item.data()))));
         if (item == text)
             return position;
     }

@@ -17,10 +17,9 @@ WindowSet::WindowSet(Edition edition, std::string_view editionText) {
         editionMainWindow_->setEvents(*editionC_);
     }
     const bool editionAIsMain = edition == Edition::A;
-    editionAWindow_ =
-        std::make_unique<FormWindow>(forms::editionAFormDescription(), editionAIsMain,
-                                     editionAIsMain ? application_.handle()
-                                                    : editionMainWindow_->handle());
+    editionAWindow_ = std::make_unique<FormWindow>(forms::editionAFormDescription(), editionAIsMain,
+                                                   editionAIsMain ? application_.handle()
+                                                                  : editionMainWindow_->handle());
     editionA_ =
         std::make_unique<forms::EditionAForm>(*editionAWindow_, editionText, editionAIsMain);
     editionAWindow_->setEvents(*editionA_);

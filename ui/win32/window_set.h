@@ -1,8 +1,9 @@
 #pragma once
 // The program's windows on Windows, created as the start-up creates them: the window of
-// the program's task-bar button, which owns them all; the edition's main window first (so it is the main window), the hidden edition A window where the
-// edition is B or C, the never-shown information window, the port-choice dialog and the
-// version window; each form's handlers wired to its rendered window.
+// the program's task-bar button, which owns them all; the edition's main window first (so
+// it is the main window), the hidden edition A window where the edition is B or C, the
+// never-shown information window, the port-choice dialog and the version window; each
+// form's handlers wired to its rendered window.
 #include "app/edition.h"
 #include "forms/edition_a_form.h"
 #include "forms/edition_b_form.h"

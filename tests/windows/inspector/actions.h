@@ -1,7 +1,7 @@
 // What the inspector does to a process's windows, as a user would: press a button, pick
 // a menu bar item by its place (0 the first), double-click a control, pick a list item, close a
-// window, bring a window in front, minimise or restore a window. Each answers whether it found its target; messages are posted,
-// so a handler that opens a modal window does not hold the inspector.
+// window, bring a window in front, minimise or restore a window. Each answers whether it found its
+// target; messages are posted, so a handler that opens a modal window does not hold the inspector.
 #pragma once
 
 #include <string>

@@ -51,11 +51,12 @@ int run(const std::vector<std::wstring>& arguments) {
     }
     const auto action = arguments.size() == 4 ? actions.find(arguments[1]) : actions.end();
     if (action == actions.end()) {
-        std::fputs("usage: inspector "
-                   "survey|click|menu|dblclick|pick|close|activate|minimise|restore|key|timed-press "
-                   "PROCESS "
-                   "[TEXT]\n",
-                   stderr);
+        std::fputs(
+            "usage: inspector "
+            "survey|click|menu|dblclick|pick|close|activate|minimise|restore|key|timed-press "
+            "PROCESS "
+            "[TEXT]\n",
+            stderr);
         return 2;
     }
     return action->second(arguments[2], arguments[3]) ? 0 : 3;
