@@ -68,6 +68,13 @@ nlohmann::ordered_json imageFields() {
 
 } // namespace
 
+void EventStatusView::announceFirmware(const package::OpenedPackage& package) {
+    stream_.write("firmware", {{"name", package.content.name},
+                               {"release", package.content.release},
+                               {"signer", package::keyIdText(package.signer)},
+                               {"sha256", package.sha256}});
+}
+
 void EventStatusView::announceStart(std::string_view port, std::string_view editionText) {
     stream_.write("start",
                   {{"port", port}, {"edition", editionText}, {"version", KESTROVAN_VERSION}});

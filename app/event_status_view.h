@@ -8,6 +8,7 @@
 // report), status (each text of the status panels, notes and labels), progress (done
 // and total of the progress bar, at most one per 1 % step) and verdict (the run's last
 // word as the window shows it, with the exit status).
+#include "firmware_package/package_opening.h"
 #include "app/event_stream.h"
 #include "engine/controls.h"
 #include "engine/status_view.h"
@@ -22,6 +23,8 @@ class EventStatusView : public StatusView, public ProgressControl, public Status
     explicit EventStatusView(EventStream& stream) : stream_(stream) {}
 
     void announceStart(std::string_view port, std::string_view editionText);
+    // The firmware package the run programs, when one is used.
+    void announceFirmware(const package::OpenedPackage& package);
     // The verdict event; success and exitStatus are the run's.
     void announceVerdict(bool success, int exitStatus);
 

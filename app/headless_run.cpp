@@ -1,5 +1,8 @@
 #include "app/headless_run.h"
 
+#include "app/firmware_choice.h"
+#include "firmware_package/firmware_in_use.h"
+#include "platform/escaped_controls.h"
 #include "app/console_status_view.h"
 #include "app/edition_setup.h"
 #include "app/event_status_view.h"
@@ -95,6 +98,11 @@ void setUpEdition(Edition edition, std::string_view editionText, StatusBarContro
 int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     // A station worker whose station has gone must end its run, not die mid-transfer.
     platform::prepareProcessSignals();
+    // The package is checked before any port is opened or any view shows a run.
+    if (options.firmwareFile) {
+        if (const auto refused = useFirmwareFromCommandLine(*options.firmwareFile, stderr))
+            return *refused;
+    }
     const Edition edition = decideEdition(editionText);
     const bool liveLine = platform::standardOutputIsLiveTerminal() && !options.events;
     ConsoleStatusView console(stdout, liveLine, panelCountOf(edition));
@@ -123,6 +131,12 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     if (options.events) {
         const bool noPort = engine.portIndex < 0;
         events.announceStart(noPort ? "-----" : "COM" + std::to_string(engine.portIndex + 1), editionText);
+        if (const package::OpenedPackage* package = package::firmwarePackageInUse())
+            events.announceFirmware(*package);
+    } else if (const package::OpenedPackage* package = package::firmwarePackageInUse()) {
+        std::printf("Firmware package: %s, signed by %s\n",
+                    escapedControls(package::firmwareInUseLabel()).c_str(),
+                    package::keyIdText(package->signer).c_str());
     }
     bool succeeded = false;
     int watchStatus = exitSuccess;

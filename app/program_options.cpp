@@ -16,6 +16,16 @@ ParsedOptions refuse(std::string why) { return {std::nullopt, std::move(why)}; }
 
 bool isOurOption(const std::string& argument) { return argument.starts_with("--"); }
 
+bool isPackageName(const std::string& argument) {
+    constexpr std::string_view extension = ".kvfw";
+    if (argument.size() <= extension.size())
+        return false;
+    const std::string_view end = std::string_view(argument).substr(argument.size() - extension.size());
+    return std::ranges::equal(end, extension, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
 bool isCount(const std::string& text) {
     return !text.empty() && text.size() <= 3 &&
            text.find_first_not_of("0123456789") == std::string::npos;
@@ -247,6 +257,16 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             (name == "--since" ? options.exportQuery.since : options.exportQuery.until) = time;
         } else if (argument == "--failed") {
             options.exportQuery.failedOnly = true;
+        } else if (named("--firmware") || named("--firmware-info")) {
+            const std::string name = argument.substr(0, argument.find('='));
+            const auto value = valueOf(name);
+            if (!value || value->empty())
+                return refuse(name + " needs a firmware package file");
+            if (options.firmwareFile)
+                return refuse("one firmware package at a time");
+            options.firmwareFile = value;
+            if (name == "--firmware-info" && !setMode(ProgramMode::firmwareInfo))
+                return refuse("--firmware-info cannot be combined with other modes");
         } else if (argument == "--events") {
             options.events = true;
         } else if (argument == "--until-gone") {
@@ -255,6 +275,11 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
             return refuse("unknown option '" + argument + "'");
+        } else if (isPackageName(argument)) {
+            // A file manager opens a package by naming it alone.
+            if (options.firmwareFile)
+                return refuse("one firmware package at a time");
+            options.firmwareFile = argument;
         } else {
             looseArguments.push_back(argument);
         }
@@ -266,6 +291,10 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
         return refuse(*why);
     if (options.mode != ProgramMode::windowed && !looseArguments.empty())
         return refuse("unexpected argument '" + looseArguments.front() + "'");
+    if (options.firmwareFile && options.mode != ProgramMode::windowed &&
+        options.mode != ProgramMode::headless && options.mode != ProgramMode::station &&
+        options.mode != ProgramMode::firmwareInfo)
+        return refuse("a firmware package needs the window, --headless or --station");
     if (options.mode == ProgramMode::station)
         return {options, {}};
     const bool headless = options.mode == ProgramMode::headless;
@@ -321,6 +350,12 @@ std::span<const OptionHelp> programOptionHelp() {
          "2026-12-16T07:00:00Z)"},
         {"--until", "TIME", "with --results-export or --results-report: records\nbefore TIME"},
         {"--failed", "", "with --results-export: failed records only"},
+        {"--firmware", "FILE",
+         "program the images of a signed firmware package (.kvfw)\ninstead of the build's own; "
+         "with the window, --headless\nor --station (FILE.kvfw alone opens the window with it)"},
+        {"--firmware-info", "FILE",
+         "describe a firmware package: name, release, signer, whether\nthis build trusts it, and "
+         "each image; then exit"},
         {"--list-ports", "",
          "list the serial ports of this machine, with the reason\nfor each one this user cannot "
          "open, and exit"},

@@ -18,6 +18,7 @@ enum class ProgramMode {
     resultsExport,
     resultsReport,
     listPorts,
+    firmwareInfo,
     version,
     help
 };
@@ -51,6 +52,9 @@ struct ProgramOptions {
     ResultQuery exportQuery;
     // --output FILE: where --results-report writes its page (standard output without).
     std::optional<std::string> reportOutput;
+    // The firmware package to program (--firmware FILE, or FILE.kvfw alone for the
+    // window), or the one --firmware-info describes.
+    std::optional<std::string> firmwareFile;
 };
 
 struct ParsedOptions {

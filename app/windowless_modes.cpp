@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/edition.h"
+#include "app/firmware_choice.h"
 #include "app/headless_run.h"
 #include "app/list_ports.h"
 #include "app/program_options.h"
@@ -28,6 +29,8 @@ std::optional<int> runWindowlessMode(int argc, char** argv) {
         return 0;
     case ProgramMode::listPorts:
         return listPorts();
+    case ProgramMode::firmwareInfo:
+        return describeFirmwarePackage(*parsed.options->firmwareFile, stdout, stderr);
     case ProgramMode::headless:
         return runHeadless(*parsed.options, getEditionText());
     case ProgramMode::resultsExport:

@@ -1,9 +1,12 @@
 #pragma once
 // Putting images of one's own into catalogue slots, so that tests can drive every
-// device row, size band and identification rule. The catalogue keeps its own copy of
+// device row, size band and identification rule, and choosing a package's images in
+// place of the build's. The catalogue keeps its own copy of
 // the bytes given; a later buildPayloadCatalogue drops such images again.
 #include <cstdint>
 #include <vector>
+
+#include "firmware_package/package_format.h"
 
 namespace kv {
 
@@ -27,8 +30,14 @@ bool placeImage(std::int32_t row, std::int32_t column, ImageContent content);
 // Makes slot (row, column) hold no image (all fields back to zero).
 void clearSlot(std::int32_t row, std::int32_t column);
 
-// Empties the catalogue and forgets the writable copy of the embedded images, so the
-// next buildPayloadCatalogue starts again from the build's data.
+// Empties the catalogue and forgets the writable copy of the declared images, so the
+// next buildPayloadCatalogue starts again from the build's data (or the package's).
 void resetPayloadStorage();
+
+// The catalogue is built from a package's images instead of the build's own from the
+// next buildPayloadCatalogue on, until useBuiltInImages. The images were checked: each
+// fills a slot of the table once.
+void usePackageImages(const std::vector<package::PackageImage>& images);
+void useBuiltInImages();
 
 } // namespace kv

@@ -12,17 +12,6 @@ namespace {
 // be selected and programmed.
 constexpr std::int32_t pendingMinimumLength = 10;
 
-// Follow-ups of the default slots that have one; every other slot has none.
-struct FollowUpRule {
-    std::int32_t column;
-    std::uint8_t followUp;
-};
-constexpr FollowUpRule followUpRules[] = {
-    {7, followUpCommands},
-    {6, followUpCommands},
-    {9, followUpPause},
-};
-
 // The K80 parts keep the first reset-vector instruction (four bytes) only.
 constexpr std::int32_t keptResetVectorBytes = 4;
 
@@ -46,8 +35,10 @@ std::int8_t countPendingImages() {
             image.pendingState = imageAbsent;
         }
     }
-    for (const FollowUpRule& rule : followUpRules)
-        payloadCatalogue[0][rule.column].followUp = rule.followUp;
+    for (std::int32_t column = 0; column < pendingColumnCount; ++column) {
+        if (const std::uint8_t followUp = followUpRuleOf(0, column); followUp != followUpNone)
+            payloadCatalogue[0][column].followUp = followUp;
+    }
     return pending;
 }
 

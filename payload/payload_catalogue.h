@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "payload/follow_up_rule.h"
+
 namespace kv {
 
 inline constexpr std::int32_t catalogueRows = 255;
@@ -25,11 +27,6 @@ inline constexpr std::int32_t pendingColumnCount = 10;
 inline constexpr std::uint8_t imageDone = 0;
 inline constexpr std::uint8_t imagePending = 1;
 inline constexpr std::uint8_t imageAbsent = 0xFF;
-
-// followUp values: what a chain-mode run does for a device whose image is done.
-inline constexpr std::uint8_t followUpNone = 0;
-inline constexpr std::uint8_t followUpPause = 1;
-inline constexpr std::uint8_t followUpCommands = 2;
 
 // One catalogue record. A programLength of 1 or less means the slot holds no image.
 // programBytes are scrambled by the key rule unless plainImage is nonzero; resetVector

@@ -1,5 +1,7 @@
 #include "platform/hex_digest.h"
 
+#include "platform/sha256.h"
+
 namespace kv::platform {
 
 std::string lowercaseHex(const std::uint8_t* bytes, std::size_t length) {
@@ -11,6 +13,11 @@ std::string lowercaseHex(const std::uint8_t* bytes, std::size_t length) {
         text += digits[bytes[i] & 0x0F];
     }
     return text;
+}
+
+std::string sha256Hex(const std::uint8_t* bytes, std::size_t length) {
+    const auto digest = sha256Digest({bytes, length});
+    return digest ? lowercaseHex(digest->data(), digest->size()) : std::string();
 }
 
 } // namespace kv::platform

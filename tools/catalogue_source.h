@@ -8,6 +8,9 @@
 
 namespace kv::pack {
 
+// A byte as a C++ literal: "0x0A".
+std::string hexByteLiteral(std::uint8_t value);
+
 // sourceName is only quoted in the file's header comment.
 std::string catalogueSource(const PackedPayload& payload, std::uint8_t key,
                             const std::string& sourceName);

@@ -1,10 +1,18 @@
-// kestrovan-pack: packs a payload folder into the catalogue's C++ source at build time.
+// kestrovan-pack: packs a payload folder into the catalogue's C++ source at build time,
+// or into a signed firmware package that a Kestrovan opens at run time; and gives a
+// build the package signers it trusts.
 //
 //   kestrovan-pack --key <byte> --manifest <manifest> --output <file.cpp> [--depfile <file>]
+//   kestrovan-pack --key <byte> --manifest <manifest> --package <out.kvfw>
+//                  --sign <private.pem> --name <name> --release <text>
+//   kestrovan-pack --trusted-keys <a.pem;b.pem;...> --output <file.cpp>
 //
 // Exit status 0 on success; on any error the message names the file and line, nothing
 // is written and the status is 1, which stops the build.
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,16 +21,24 @@
 #include <string_view>
 
 #include "tools/catalogue_source.h"
+#include "tools/package_writer.h"
 #include "tools/payload_pack.h"
 
 namespace {
 
 struct Options {
-    std::uint8_t key = 0;
+    std::optional<std::uint8_t> key;
     std::string manifest;
     std::string output;
     std::string depfile;
+    std::string package;
+    std::string signingKey;
+    std::string name;
+    std::string release;
+    std::optional<std::string> trustedKeys;
 };
+
+enum class Task { catalogue, package, trustedKeys };
 
 std::optional<std::uint8_t> byteOf(std::string_view text) {
     int base = 10;
@@ -37,33 +53,50 @@ std::optional<std::uint8_t> byteOf(std::string_view text) {
     return static_cast<std::uint8_t>(value);
 }
 
-bool readOptions(int argc, char** argv, Options& options) {
-    bool haveKey = false;
+// Which task the options ask for, or nothing for options that do not make one.
+std::optional<Task> readOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i];
         const char* value = argv[i + 1];
         if (name == "--key") {
-            const auto key = byteOf(value);
-            if (!key)
-                return false;
-            options.key = *key;
-            haveKey = true;
+            options.key = byteOf(value);
+            if (!options.key)
+                return std::nullopt;
         } else if (name == "--manifest") {
             options.manifest = value;
         } else if (name == "--output") {
             options.output = value;
         } else if (name == "--depfile") {
             options.depfile = value;
+        } else if (name == "--package") {
+            options.package = value;
+        } else if (name == "--sign") {
+            options.signingKey = value;
+        } else if (name == "--name") {
+            options.name = value;
+        } else if (name == "--release") {
+            options.release = value;
+        } else if (name == "--trusted-keys") {
+            options.trustedKeys = value;
         } else {
-            return false;
+            return std::nullopt;
         }
     }
-    return argc % 2 == 1 && haveKey && !options.manifest.empty() && !options.output.empty();
+    if (argc % 2 == 0)
+        return std::nullopt;
+    if (options.trustedKeys)
+        return options.output.empty() ? std::nullopt : std::optional(Task::trustedKeys);
+    if (!options.key || options.manifest.empty())
+        return std::nullopt;
+    if (!options.package.empty())
+        return options.signingKey.empty() || !options.output.empty() ? std::nullopt
+                                                                      : std::optional(Task::package);
+    return options.output.empty() ? std::nullopt : std::optional(Task::catalogue);
 }
 
 // Writes through a temporary file, so a failed write never leaves a half file behind
 // that the build would take as up to date.
-bool writeFile(const std::string& path, const std::string& text) {
+bool writeFile(const std::string& path, std::string_view text) {
     const std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
@@ -92,25 +125,73 @@ std::string dependencyLine(const std::string& target, const std::vector<std::str
     return line + "\n";
 }
 
-} // namespace
 
-int main(int argc, char** argv) {
-    Options options;
-    if (!readOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kestrovan-pack --key <byte> --manifest <manifest> "
-                             "--output <file.cpp> [--depfile <file>]\n");
+// The packing date: SOURCE_DATE_EPOCH where the build is made reproducible, else now.
+std::int64_t packingTime() {
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        std::int64_t seconds = 0;
+        const std::string_view text(epoch);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (error == std::errc{} && end == text.data() + text.size())
+            return seconds;
+    }
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// Every key of a ';'-separated list of PEM files (none for an empty list).
+int writeTrustedKeys(const Options& options) {
+    std::vector<kv::pack::PublicPoint> points;
+    std::string_view list = *options.trustedKeys;
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(';'), list.size());
+        const std::string path(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+        if (path.empty())
+            continue;
+        std::string why;
+        const auto point = kv::pack::readPublicPoint(path, why);
+        if (!point) {
+            std::fprintf(stderr, "%s\n",
+                         kv::pack::formatDiagnostic({path, 0, "the trusted package signer " + why},
+                                                    "error")
+                             .c_str());
+            return 1;
+        }
+        points.push_back(*point);
+    }
+    if (!writeFile(options.output, kv::pack::trustedKeysSource(points))) {
+        std::fprintf(stderr, "%s: error: cannot write the output\n", options.output.c_str());
         return 1;
     }
-    kv::pack::PackedPayload payload;
-    const auto problem = kv::pack::packPayload(options.manifest, options.key, payload);
-    for (const auto& warning : payload.warnings)
-        std::fprintf(stderr, "%s\n", kv::pack::formatDiagnostic(warning, "warning").c_str());
-    if (problem) {
-        std::fprintf(stderr, "%s\n", kv::pack::formatDiagnostic(*problem, "error").c_str());
+    return 0;
+}
+
+int writePackageFile(const Options& options, const kv::pack::PackedPayload& payload) {
+    std::string why;
+    const auto signer = kv::pack::SigningKey::read(options.signingKey, why);
+    if (!signer) {
+        std::fprintf(stderr, "%s\n", kv::pack::formatDiagnostic({options.signingKey, 0, "the signing key " + why}, "error")
+                         .c_str());
         return 1;
     }
+    const auto bytes = kv::pack::writePackage(
+        payload, *options.key, {options.name, options.release, packingTime()}, *signer, why);
+    if (!bytes) {
+        std::fprintf(stderr, "%s\n",
+                     kv::pack::formatDiagnostic({options.package, 0, why}, "error").c_str());
+        return 1;
+    }
+    if (!writeFile(options.package,
+                   {reinterpret_cast<const char*>(bytes->data()), bytes->size()})) {
+        std::fprintf(stderr, "%s: error: cannot write the package\n", options.package.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int writeCatalogue(const Options& options, const kv::pack::PackedPayload& payload) {
     const std::string name = std::filesystem::path(options.manifest).filename().string();
-    if (!writeFile(options.output, kv::pack::catalogueSource(payload, options.key, name))) {
+    if (!writeFile(options.output, kv::pack::catalogueSource(payload, *options.key, name))) {
         std::fprintf(stderr, "%s: error: cannot write the output\n", options.output.c_str());
         return 1;
     }
@@ -121,4 +202,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    const auto task = readOptions(argc, argv, options);
+    if (!task) {
+        std::fprintf(stderr,
+                     "usage: kestrovan-pack --key <byte> --manifest <manifest> "
+                     "--output <file.cpp> [--depfile <file>]\n"
+                     "       kestrovan-pack --key <byte> --manifest <manifest> --package "
+                     "<out.kvfw> --sign <private.pem> --name <name> --release <text>\n"
+                     "       kestrovan-pack --trusted-keys <a.pem;b.pem;...> --output <file.cpp>\n");
+        return 1;
+    }
+    if (*task == Task::trustedKeys)
+        return writeTrustedKeys(options);
+    kv::pack::PackedPayload payload;
+    const auto problem = kv::pack::packPayload(options.manifest, *options.key, payload);
+    for (const auto& warning : payload.warnings)
+        std::fprintf(stderr, "%s\n", kv::pack::formatDiagnostic(warning, "warning").c_str());
+    if (problem) {
+        std::fprintf(stderr, "%s\n", kv::pack::formatDiagnostic(*problem, "error").c_str());
+        return 1;
+    }
+    return *task == Task::package ? writePackageFile(options, payload)
+                                  : writeCatalogue(options, payload);
 }

@@ -19,6 +19,9 @@ struct PackedSlot {
     PlainImage image;
 };
 
+// An empty slot's program and reset vector, as the catalogue holds them: one byte each.
+inline const std::vector<std::uint8_t> placeholderBytes{0xFF};
+
 struct PackedPayload {
     std::vector<PackedSlot> slots;
     std::vector<std::string> inputFiles; // the manifest and every HEX file read

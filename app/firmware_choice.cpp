@@ -1,0 +1,111 @@
+#include "app/firmware_choice.h"
+
+#include "app/headless_run.h"
+#include "engine/device_table.h"
+#include "firmware_package/firmware_in_use.h"
+#include "firmware_package/program_trust.h"
+#include "payload/identification_names.h"
+#include "payload/image_selection.h"
+#include "payload/program_scrambling.h"
+#include "platform/escaped_controls.h"
+#include "platform/sha256.h"
+
+#include <ctime>
+
+namespace kv {
+namespace {
+
+// The parts a catalogue column serves, as the device table names them.
+std::string partsOfColumn(int column) {
+    std::string parts;
+    for (int code = 0; code <= 0xFF; ++code) {
+        const DeviceRow* row = findDeviceRow(static_cast<std::uint8_t>(code));
+        if (!row || row->column != column)
+            continue;
+        if (!parts.empty())
+            parts += " / ";
+        parts += row->part;
+    }
+    return parts.empty() ? "(no part)" : parts;
+}
+
+// The identification an image carries: in its program bytes where it is scrambled, else
+// in its record.
+Identification identificationOf(const package::PackageImage& image) {
+    if (image.plainImage)
+        return {image.boardIndex, image.prepCode};
+    const std::int32_t offset =
+        blockGeometryOfColumn(image.column).bytesPerAddress == 2 ? wordIdentOffset
+                                                                 : pic18IdentOffset;
+    return identificationAt(image.programBytes.data(),
+                            static_cast<std::int32_t>(image.programBytes.size()), offset, 1);
+}
+
+std::string utcText(std::int64_t seconds) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &time);
+#else
+    gmtime_r(&time, &parts);
+#endif
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+    return text;
+}
+
+void describeImage(const package::PackageImage& image, std::FILE* out) {
+    std::fprintf(out, "  slot %u %u: %s\n", image.row, image.column,
+                 partsOfColumn(image.column).c_str());
+    if (image.programBytes.size() <= 1) {
+        std::fprintf(out, "    no image\n");
+        return;
+    }
+    const Identification id = identificationOf(image);
+    std::fprintf(out, "    board %u (%s), preparation 0x%02X\n", id.boardIndex,
+                 boardNameOf(id.boardIndex), id.prepCode);
+    std::fprintf(out, "    program %zu bytes%s, EEPROM %zu bytes\n", image.programBytes.size(),
+                 image.plainImage ? " (plain)" : "", image.eepromBytes.size());
+    std::fprintf(out, "    SHA-256 %s (program bytes as the package holds them)\n",
+                 platform::sha256Hex(image.programBytes.data(), image.programBytes.size()).c_str());
+}
+
+} // namespace
+
+std::string refusalText(const std::string& path, const package::OpenedPackage& opened) {
+    return "kestrovan: " + escapedControls(path) + ": the firmware package is refused: " +
+           opened.reason;
+}
+
+std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors) {
+    const package::OpenedPackage opened = package::useFirmwarePackageFile(path);
+    if (opened.fault == package::PackageFault::none)
+        return std::nullopt;
+    std::fprintf(errors, "%s\n", refusalText(path, opened).c_str());
+    return exitUsage;
+}
+
+int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* errors) {
+    const package::OpenedPackage opened =
+        package::openPackageFile(path, package::programTrust());
+    if (opened.layoutRead) {
+        const package::PackageContent& content = opened.content;
+        std::fprintf(out, "Package:  %s\n", escapedControls(content.name).c_str());
+        std::fprintf(out, "Release:  %s\n", escapedControls(content.release).c_str());
+        std::fprintf(out, "Made:     %s\n", utcText(content.madeAt).c_str());
+        std::fprintf(out, "Signer:   %s\n", package::keyIdText(opened.signer).c_str());
+        std::fprintf(out, "Trusted:  %s\n",
+                     opened.fault == package::PackageFault::none ? "yes, this build uses it"
+                                                                 : "no");
+        std::fprintf(out, "SHA-256:  %s\n", opened.sha256.c_str());
+        std::fprintf(out, "Images:   %zu\n", content.images.size());
+        for (const package::PackageImage& image : content.images)
+            describeImage(image, out);
+    }
+    if (opened.fault == package::PackageFault::none)
+        return 0;
+    std::fprintf(errors, "%s\n", refusalText(path, opened).c_str());
+    return exitUsage;
+}
+
+} // namespace kv

@@ -1,0 +1,24 @@
+#pragma once
+// The firmware package a run without a window programs (--firmware FILE with
+// --headless, --events or --station), and the description --firmware-info prints. A
+// package that fails a check ends the program before any port is opened.
+#include "firmware_package/package_opening.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+// Uses the package when it passes every check and returns nothing; else the reason goes
+// to errors and the exit status is returned.
+std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors);
+
+// "kestrovan: FILE: REASON" for a refused package.
+std::string refusalText(const std::string& path, const package::OpenedPackage& opened);
+
+// --firmware-info FILE: what the package says of itself and whether this build would use
+// it; 0 when it would, else 2 with the reason on errors.
+int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* errors);
+
+} // namespace kv

@@ -1,0 +1,61 @@
+#pragma once
+// Opening a firmware package: everything is checked before any of it is used: its
+// layout, that a trusted key signed every byte, that its images were scrambled with this
+// build's key byte and that each fills a slot of the catalogue once, with the follow-up
+// this build runs for it. A package that fails any check is refused whole, with the
+// reason in words.
+#include "firmware_package/package_format.h"
+#include "firmware_package/trusted_keys.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kv::package {
+
+enum class PackageFault {
+    none,
+    unreadable,
+    notAPackage,
+    newerFormat,
+    cutShort,
+    malformed,
+    noSignerTrusted,
+    unknownSigner,
+    badSignature,
+    otherScrambleKey,
+    slotOutsideCatalogue,
+    slotTwice,
+    otherFollowUp,
+};
+
+// What a package is checked against: the keys the program trusts and its key byte.
+struct PackageTrust {
+    std::span<const TrustedKey> keys;
+    std::uint8_t scrambleKey = 0;
+};
+
+// A package refused for its signature, its key byte or its slots was still read: what it
+// says of itself can be shown, never used.
+struct OpenedPackage {
+    PackageFault fault = PackageFault::none;
+    // Why it was refused, in words; empty when it was not.
+    std::string reason;
+    bool layoutRead = false;
+    PackageContent content;
+    KeyId signer{};
+    // The whole file's SHA-256, lowercase hex: the package's name in records.
+    std::string sha256;
+};
+
+OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrust& trust);
+// The file at path (UTF-8), read whole and checked.
+OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust);
+
+// The key check this build writes for key byte K, as its SHA-256 begins.
+KeyCheck keyCheckOf(std::uint8_t key);
+
+// A signer's key id as people compare it: its first 8 bytes in hexadecimal.
+std::string keyIdText(const KeyId& id);
+
+} // namespace kv::package
