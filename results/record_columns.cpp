@@ -1,16 +1,19 @@
 #include "results/record_columns.h"
 
 #include "results/record_csv.h"
+#include "results/schema.h"
 
 #include <charconv>
 
 namespace kv {
 namespace {
 
-constexpr const char* columns =
+// The columns of every schema version, and the firmware columns of version 3 on.
+constexpr const char* firstColumns =
     "record_id, time, station, port, usb_serial, usb_location, device, code, bios, board, "
     "prep, image_column, image_row, image_bytes, image_sha256, verdict, success, duration_ms, "
     "resends";
+constexpr const char* firmwareColumns = "firmware_name, firmware_release, firmware_sha256";
 
 std::string placeholder(SqlDialect dialect, std::size_t number) {
     return (dialect == SqlDialect::sqlite ? "?" : "$") + std::to_string(number);
@@ -60,12 +63,13 @@ bool readThroughCursor(SqlSession& session, const std::string& sql, const SqlPar
 
 } // namespace
 
-const char* recordColumnsSql() {
+const std::string& recordColumnsSql() {
+    static const std::string columns = std::string(firstColumns) + ", " + firmwareColumns;
     return columns;
 }
 
 std::string insertRecordSql(SqlDialect dialect) {
-    std::string sql = std::string("INSERT INTO station_records (") + columns + ") VALUES (";
+    std::string sql = "INSERT INTO station_records (" + recordColumnsSql() + ") VALUES (";
     for (std::size_t i = 1; i <= recordColumnCount; ++i)
         sql += (i > 1 ? ", " : "") + placeholder(dialect, i);
     sql += ")";
@@ -93,7 +97,10 @@ RecordValues recordValues(const StationRecord& record) {
             record.verdict,
             record.success ? "1" : "0",
             std::to_string(record.durationMs),
-            std::to_string(record.resends)};
+            std::to_string(record.resends),
+            record.firmwareName,
+            record.firmwareRelease,
+            record.firmwareSha256};
 }
 
 RecordSelect recordFilter(SqlDialect dialect, const ResultQuery& query) {
@@ -115,15 +122,16 @@ RecordSelect recordFilter(SqlDialect dialect, const ResultQuery& query) {
     return filter;
 }
 
-RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query) {
+RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query, int schemaVersion) {
     RecordSelect select = recordFilter(dialect, query);
     select.sql = (dialect == SqlDialect::sqlite
-                      ? std::string("SELECT ") + columns
+                      ? std::string("SELECT ") + firstColumns
                       : std::string("SELECT record_id::text, to_char(time AT TIME ZONE 'UTC', "
                                     "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), station, port, usb_serial, "
                                     "usb_location, device, code, bios, board, prep, image_column, "
                                     "image_row, image_bytes, image_sha256, verdict, success::int, "
                                     "duration_ms, resends")) +
+                 ", " + (schemaVersion >= firmwareColumnsVersion ? firmwareColumns : "'', '', ''") +
                  select.sql + " ORDER BY time, record_id";
     return select;
 }
@@ -149,12 +157,19 @@ StationRecord recordFromRow(const SqlRow& column) {
     record.success = text(16) == "1";
     record.durationMs = optionalNumber(column(17)).value_or(0);
     record.resends = optionalNumber(column(18)).value_or(0);
+    record.firmwareName = text(19);
+    record.firmwareRelease = text(20);
+    record.firmwareSha256 = text(21);
     return record;
 }
 
 bool readRecords(SqlSession& session, const ResultQuery& query,
                  const std::function<void(const StationRecord&)>& each, std::string& why) {
-    const RecordSelect select = selectRecords(session.dialect(), query);
+    // A store is read without upgrading it: an older one lacks the later columns.
+    const auto version = session.queryNumber("SELECT max(version) FROM kestrovan_schema");
+    if (!version)
+        return failed(session, why);
+    const RecordSelect select = selectRecords(session.dialect(), query, static_cast<int>(*version));
     const SqlParameters parameters(select.parameters.begin(), select.parameters.end());
     const SqlRowHandler row = [&](const SqlRow& column) { each(recordFromRow(column)); };
     if (session.dialect() == SqlDialect::postgresql)

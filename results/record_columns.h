@@ -12,7 +12,7 @@
 
 namespace kv {
 
-constexpr std::size_t recordColumnCount = 19;
+constexpr std::size_t recordColumnCount = 22;
 
 using RecordValues = std::array<std::optional<std::string>, recordColumnCount>;
 
@@ -21,12 +21,13 @@ using RecordValues = std::array<std::optional<std::string>, recordColumnCount>;
 std::string insertRecordSql(SqlDialect dialect);
 RecordValues recordValues(const StationRecord& record);
 
-// The SELECT of the records a query wants, in export order, and its parameters.
+// The SELECT of the records a query wants from a store of schemaVersion, in export
+// order, and its parameters; a store older than the firmware columns gives them empty.
 struct RecordSelect {
     std::string sql;
     std::vector<std::string> parameters;
 };
-RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query);
+RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query, int schemaVersion);
 // " FROM station_records WHERE ..." of the records a query wants, and its parameters:
 // the start of any question about them.
 RecordSelect recordFilter(SqlDialect dialect, const ResultQuery& query);
@@ -40,6 +41,6 @@ bool readRecords(SqlSession& session, const ResultQuery& query,
                  const std::function<void(const StationRecord&)>& each, std::string& why);
 
 // The columns in the order of RecordValues, for a SELECT of whole rows.
-const char* recordColumnsSql();
+const std::string& recordColumnsSql();
 
 } // namespace kv

@@ -1,19 +1,29 @@
 #include "results/record_csv.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace kv {
 namespace {
 
-constexpr std::array<std::string_view, 19> columnNames = {
-    "time",        "port",        "usb_serial",   "usb_location", "device",
-    "code",        "bios",        "board",        "prep",         "image_column",
-    "image_row",   "image_bytes", "image_sha256", "verdict",      "success",
-    "duration_ms", "resends",     "station",      "record_id"};
+constexpr std::array<std::string_view, 22> columnNames = {
+    "time",           "port",          "usb_serial",
+    "usb_location",   "device",        "code",
+    "bios",           "board",         "prep",
+    "image_column",   "image_row",     "image_bytes",
+    "image_sha256",   "verdict",       "success",
+    "duration_ms",    "resends",       "station",
+    "record_id",      "firmware_name", "firmware_release",
+    "firmware_sha256"};
+
+// How many of those columns each Kestrovan wrote: before the station and record_id
+// columns, before the firmware columns, and now. A line of another width is no record.
+constexpr std::array<std::size_t, 3> writtenWidths = {17, 19, columnNames.size()};
 
 constexpr std::string_view formulaStarts = "=+-@\t\r";
 
@@ -69,11 +79,28 @@ std::array<std::string, columnNames.size()> fieldsOf(const StationRecord& record
             std::to_string(record.durationMs),
             std::to_string(record.resends),
             record.stationName,
-            record.recordId};
+            record.recordId,
+            record.firmwareName,
+            record.firmwareRelease,
+            record.firmwareSha256};
 }
+
+// The columns whose text is their field as it is.
+constexpr std::pair<std::size_t, std::string StationRecord::*> textColumns[] = {
+    {2, &StationRecord::usbSerial},        {3, &StationRecord::usbLocation},
+    {4, &StationRecord::device},           {12, &StationRecord::imageSha256},
+    {13, &StationRecord::verdict},         {17, &StationRecord::stationName},
+    {18, &StationRecord::recordId},        {19, &StationRecord::firmwareName},
+    {20, &StationRecord::firmwareRelease}, {21, &StationRecord::firmwareSha256}};
 
 // Sets the field of column index from its text; false when the text cannot be it.
 bool setField(StationRecord& record, std::size_t index, const std::string& text) {
+    for (const auto& [column, field] : textColumns) {
+        if (column == index) {
+            record.*field = text;
+            return true;
+        }
+    }
     switch (index) {
     case 0:
         if (const auto time = parseIsoTime(text)) {
@@ -86,21 +113,6 @@ bool setField(StationRecord& record, std::size_t index, const std::string& text)
         record.comNumber = comNumber.value_or(0);
         return comNumber.has_value();
     }
-    case 2:
-        record.usbSerial = text;
-        return true;
-    case 3:
-        record.usbLocation = text;
-        return true;
-    case 4:
-        record.device = text;
-        return true;
-    case 12:
-        record.imageSha256 = text;
-        return true;
-    case 13:
-        record.verdict = text;
-        return true;
     case 14:
         record.success = text == "true";
         return text == "true" || text == "false";
@@ -109,12 +121,6 @@ bool setField(StationRecord& record, std::size_t index, const std::string& text)
         return true;
     case 16:
         record.resends = parsed<int>(text).value_or(0);
-        return true;
-    case 17:
-        record.stationName = text;
-        return true;
-    case 18:
-        record.recordId = text;
         return true;
     default:
         break;
@@ -279,10 +285,14 @@ std::optional<StationRecord> RecordCsvReader::readLine(std::string_view line) co
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     const auto fields = splitFields(line);
-    // A newer Kestrovan appends its lines to a file an older one began: a header is
-    // written only into an empty file.
+    // A newer Kestrovan appends its lines to a file an older one began (a header is
+    // written only into an empty file), and one newer still to the same file: under an
+    // older header, a line as wide as any later Kestrovan writes is read by position.
     const bool byHeader = fields.size() == columnOfField_.size();
-    if (!byHeader && !(olderHeader_ && fields.size() == columnNames.size()))
+    const bool byPosition =
+        olderHeader_ && fields.size() > columnOfField_.size() &&
+        std::find(writtenWidths.begin(), writtenWidths.end(), fields.size()) != writtenWidths.end();
+    if (!byHeader && !byPosition)
         return std::nullopt;
     StationRecord record;
     for (std::size_t i = 0; i < fields.size(); ++i) {

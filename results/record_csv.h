@@ -25,10 +25,11 @@ std::string isoTime(std::time_t time);
 // (midnight), all UTC; nothing for anything else.
 std::optional<std::time_t> parseIsoTime(std::string_view text);
 
-// Reads the files recordCsvLine writes, older files without the last columns included:
-// the header row names the columns, fields are matched to them by name. Under an older
-// header (the first of the current columns), a line with a field for every current
-// column is read by the current columns.
+// Reads the files recordCsvLine writes, older files without the last columns included
+// (the station and record_id columns, the firmware columns): the header row names the
+// columns, fields are matched to them by name. Under an older header (the first of the
+// current columns), a line as wide as a later Kestrovan writes (19 or 22 fields) is read
+// by the first columns of its width.
 class RecordCsvReader {
   public:
     // Takes the header row; false when it is none of ours.

@@ -38,6 +38,14 @@ const std::vector<Migration>& migrations() {
                duration_ms bigint NOT NULL, resends integer NOT NULL);
             CREATE INDEX station_records_time ON station_records (time);)"},
         {indexesForTheQuestions, indexesForTheQuestions},
+        // Empty, as the other text columns are when there is nothing to say: the records
+        // made with the build's own firmware, and every record from before.
+        {"ALTER TABLE station_records ADD COLUMN firmware_name TEXT NOT NULL DEFAULT '';"
+         "ALTER TABLE station_records ADD COLUMN firmware_release TEXT NOT NULL DEFAULT '';"
+         "ALTER TABLE station_records ADD COLUMN firmware_sha256 TEXT NOT NULL DEFAULT '';",
+         "ALTER TABLE station_records ADD COLUMN firmware_name text NOT NULL DEFAULT '',"
+         " ADD COLUMN firmware_release text NOT NULL DEFAULT '',"
+         " ADD COLUMN firmware_sha256 text NOT NULL DEFAULT ''"},
     };
     return list;
 }

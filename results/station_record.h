@@ -24,6 +24,12 @@ struct StationRecord {
     // record sent twice is stored once.
     std::string stationName;
     std::string recordId;
+    // The firmware package the image came from: its name, its release text and the
+    // lowercase hex SHA-256 of the package file, so a record names the package and
+    // not only the image's bytes. All empty when the build's own firmware was used.
+    std::string firmwareName;
+    std::string firmwareRelease;
+    std::string firmwareSha256;
 };
 
 } // namespace kv

@@ -1,4 +1,4 @@
-// Reading the station's CSV files back: files an older Kestrovan began, files a failed
+// Reading the station's CSV files back: files older Kestrovans began, files a failed
 // first write left empty, lines that are no record, and the sorted runs of an export
 // too large to sort in memory at once.
 #include "results/csv_source.h"
@@ -12,18 +12,40 @@
 namespace kv {
 namespace {
 
-// A line (or the header) as a Kestrovan before the station and record_id columns wrote
-// it. No sample field holds a comma.
-std::string withoutTheLastTwoColumns(std::string line) {
-    line.erase(line.rfind(',', line.rfind(',') - 1));
+// The columns of the files of each Kestrovan so far: before the station and record_id
+// columns, before the firmware columns, and now.
+constexpr std::size_t columnsBeforeStation = 17;
+constexpr std::size_t columnsBeforeFirmware = 19;
+constexpr std::size_t columnsNow = 22;
+
+// Sample record n as a file of the first `columns` columns keeps it: the later fields
+// empty.
+StationRecord keptIn(std::size_t columns, int n) {
+    StationRecord record = test::sampleRecord(n);
+    if (columns < columnsNow)
+        record = test::withoutFirmware(record);
+    if (columns < columnsBeforeFirmware) {
+        record.stationName.clear();
+        record.recordId.clear();
+    }
+    return record;
+}
+
+// A line of the current columns (or the header) cut to its first `columns` fields, as
+// a Kestrovan of that many columns wrote it; the fields cut off hold no comma.
+std::string cutTo(std::size_t columns, std::string line) {
+    line.pop_back();
+    for (std::size_t cut = columns; cut < columnsNow; ++cut)
+        line.erase(line.rfind(','));
     return line + "\n";
 }
 
-// A record as such a line keeps it.
-StationRecord withoutStationAndId(StationRecord record) {
-    record.stationName.clear();
-    record.recordId.clear();
-    return record;
+std::string headerOf(std::size_t columns) {
+    return cutTo(columns, recordCsvHeader());
+}
+
+std::string lineOf(std::size_t columns, int n) {
+    return cutTo(columns, recordCsvLine(keptIn(columns, n)));
 }
 
 std::string line(int n) {
@@ -36,23 +58,34 @@ std::string writeFile(const std::string& folder, const std::string& name, const 
     return path;
 }
 
+// A file begun under an older header, then appended to by each newer Kestrovan in turn.
 TEST(CsvSource, ReadsNewerLinesAppendedUnderAnOlderHeader) {
-    test::TempDir folder;
-    const std::string path = writeFile(folder.path(), "kestrovan.csv",
-                                       withoutTheLastTwoColumns(recordCsvHeader()) +
-                                           withoutTheLastTwoColumns(line(0)) + line(1) + line(2));
-    const auto exported = test::exportOf("csv:" + path);
-    ASSERT_EQ(exported.status, 0) << exported.error;
-    EXPECT_EQ(exported.text, recordCsvHeader() +
-                                 recordCsvLine(withoutStationAndId(test::sampleRecord(0))) +
-                                 line(1) + line(2));
+    for (const std::size_t begun : {columnsBeforeStation, columnsBeforeFirmware}) {
+        SCOPED_TRACE(begun);
+        test::TempDir folder;
+        std::string text = headerOf(begun);
+        std::string expected = recordCsvHeader();
+        int n = 0;
+        for (const std::size_t columns :
+             {columnsBeforeStation, columnsBeforeFirmware, columnsNow}) {
+            for (int lines = 0; columns >= begun && lines < 2; ++lines, ++n) {
+                text += lineOf(columns, n);
+                expected += recordCsvLine(keptIn(columns, n));
+            }
+        }
+        const auto exported =
+            test::exportOf("csv:" + writeFile(folder.path(), "kestrovan.csv", text));
+        ASSERT_EQ(exported.status, 0) << exported.error;
+        EXPECT_EQ(exported.text, expected);
+    }
 }
 
 TEST(CsvSource, ExportsAFolderOfOlderEmptyAndCurrentFilesInTimeOrder) {
     test::TempDir folder;
+    writeFile(folder.path(), "station-2026-12-14.csv",
+              headerOf(columnsBeforeFirmware) + lineOf(columnsBeforeFirmware, 6) + line(7));
     writeFile(folder.path(), "station-2026-12-15.csv",
-              withoutTheLastTwoColumns(recordCsvHeader()) + line(0) +
-                  withoutTheLastTwoColumns(line(3)) + line(5));
+              headerOf(columnsBeforeStation) + line(0) + lineOf(columnsBeforeStation, 3) + line(5));
     writeFile(folder.path(), "station-2026-12-16.csv", "");
     // An empty line holds no record.
     writeFile(folder.path(), "station-2026-12-17.csv",
@@ -60,8 +93,9 @@ TEST(CsvSource, ExportsAFolderOfOlderEmptyAndCurrentFilesInTimeOrder) {
     const auto exported = test::exportOf("csv:" + folder.path());
     ASSERT_EQ(exported.status, 0) << exported.error;
     EXPECT_EQ(exported.text, recordCsvHeader() + line(0) + line(1) + line(2) +
-                                 recordCsvLine(withoutStationAndId(test::sampleRecord(3))) +
-                                 line(4) + line(5));
+                                 recordCsvLine(keptIn(columnsBeforeStation, 3)) + line(4) +
+                                 line(5) + recordCsvLine(keptIn(columnsBeforeFirmware, 6)) +
+                                 line(7));
 }
 
 TEST(CsvSource, AFileThatCannotBeReadFailsTheExportNamingItsLine) {
@@ -78,8 +112,13 @@ TEST(CsvSource, AFileThatCannotBeReadFailsTheExportNamingItsLine) {
         {"a field that cannot be a time", recordCsvHeader() + line(0) + signedTime, 3},
         {"no header of ours", "name,value\n" + line(0), 1},
         {"one column short under an older header",
-         withoutTheLastTwoColumns(recordCsvHeader()) + line(0).substr(0, line(0).rfind(',')) + "\n",
+         headerOf(columnsBeforeFirmware) +
+             cutTo(columnsNow - 1, recordCsvLine(keptIn(columnsBeforeFirmware, 0))),
          2},
+        {"a width no Kestrovan wrote under an older header",
+         headerOf(columnsBeforeStation) + lineOf(columnsBeforeStation, 0) +
+             cutTo(columnsBeforeFirmware - 1, recordCsvLine(keptIn(columnsBeforeStation, 1))),
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

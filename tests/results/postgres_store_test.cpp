@@ -43,7 +43,9 @@ class PostgresStoreTest : public ::testing::Test {
     }
 
     // An address where no server answers: records wait in the outbox.
-    std::string nowhere() const { return "postgresql://kestrovan@/postgres?host=" + outboxes.path() + "/none"; }
+    std::string nowhere() const {
+        return "postgresql://kestrovan@/postgres?host=" + outboxes.path() + "/none";
+    }
     long long outboxCount(const std::string& sql) {
         SqliteDatabase file;
         EXPECT_TRUE(file.openForReading(outbox())) << file.error();
@@ -70,6 +72,10 @@ TEST_F(PostgresStoreTest, ForwardsEveryRecordOnceAndExportsWhatTheOutboxHolds) {
     const auto fromOutbox = test::exportOf("sqlite:" + outbox());
     ASSERT_EQ(fromServer.status, 0) << fromServer.error;
     EXPECT_EQ(fromServer.text, fromOutbox.text);
+    std::string everyField = recordCsvHeader();
+    for (int n = 0; n < 12; ++n)
+        everyField += recordCsvLine(test::sampleRecord(n));
+    EXPECT_EQ(fromServer.text, everyField);
     ResultQuery failedOnA;
     failedOnA.failedOnly = true;
     failedOnA.stationName = "bench-a";
@@ -146,17 +152,37 @@ TEST_F(PostgresStoreTest, TwoStoresOnOneOutboxStoreEachRecordOnce) {
     EXPECT_EQ(serverCount("record_id::text LIKE '00000000-0000-4000-8000-%'"), 40);
 }
 
+// An older server store and an older outbox are read as they are, and upgraded in place
+// by a station: their records stay, and the outbox's queue is forwarded with the records
+// made since, firmware and all.
 TEST_F(PostgresStoreTest, UpgradesAnOlderSchemaAndRefusesANewerOne) {
-    std::string why;
-    ASSERT_TRUE(upgradeSchemaTo(admin, 1, why)) << why;
-    {
-        PostgresStore store;
-        ASSERT_TRUE(store.open(server.uri(), outbox())) << store.error();
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        ASSERT_TRUE(admin.execute("DROP TABLE IF EXISTS station_records, kestrovan_schema"));
+        const std::string olderOutbox =
+            outboxes.path() + "/v" + std::to_string(version) + ".sqlite";
+        std::string why;
+        ASSERT_TRUE(upgradeSchemaTo(admin, version, why)) << why;
+        ASSERT_TRUE(test::insertOlderRecord(admin, test::sampleRecord(1))) << admin.error();
+        ASSERT_TRUE(test::makeOlderOutbox(olderOutbox, version, test::sampleRecord(2), why)) << why;
+        const std::string before =
+            recordCsvHeader() + recordCsvLine(test::withoutFirmware(test::sampleRecord(1)));
+        EXPECT_EQ(test::exportOf(server.uri()).text, before);
+        {
+            PostgresStore store;
+            ASSERT_TRUE(store.open(server.uri(), olderOutbox)) << store.error();
+            ASSERT_TRUE(store.append(test::sampleRecord(3))) << store.error();
+            store.finish(30s);
+            EXPECT_EQ(store.backlog().waiting, 0u) << store.backlog().reason;
+        }
+        EXPECT_EQ(admin.queryNumber("SELECT version FROM kestrovan_schema"), currentSchemaVersion);
+        EXPECT_EQ(admin.queryNumber("SELECT count(*) FROM pg_indexes WHERE indexname = "
+                                    "'station_records_usb_serial'"),
+                  1);
+        EXPECT_EQ(test::exportOf(server.uri()).text,
+                  before + recordCsvLine(test::withoutFirmware(test::sampleRecord(2))) +
+                      recordCsvLine(test::sampleRecord(3)));
     }
-    EXPECT_EQ(admin.queryNumber("SELECT version FROM kestrovan_schema"), currentSchemaVersion);
-    EXPECT_EQ(admin.queryNumber("SELECT count(*) FROM pg_indexes WHERE indexname = "
-                                "'station_records_usb_serial'"),
-              1);
 
     ASSERT_TRUE(admin.execute("UPDATE kestrovan_schema SET version = 7"));
     PostgresStore newer;
@@ -208,7 +234,8 @@ TEST_F(PostgresStoreTest, WhatTheServerRefusesIsSetAsideAndTheOthersGoOn) {
     EXPECT_EQ(left.setAsideReason.find('\x1b'), std::string::npos) << left.setAsideReason;
     EXPECT_EQ(serverCount(), 3);
     for (const auto& id : refusedIds)
-        EXPECT_EQ(outboxCount("SELECT count(*) FROM outbox_set_aside WHERE record_id = '" + id + "'"), 1)
+        EXPECT_EQ(
+            outboxCount("SELECT count(*) FROM outbox_set_aside WHERE record_id = '" + id + "'"), 1)
             << id;
     EXPECT_EQ(outboxCount("SELECT count(*) FROM outbox"), 0);
 }

@@ -1,8 +1,12 @@
 #include "tests/results/sample_records.h"
 
+#include "results/record_columns.h"
 #include "results/record_csv.h"
 #include "results/result_export.h"
+#include "results/schema.h"
+#include "results/sqlite_database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -32,6 +36,46 @@ StationRecord sampleRecord(int n) {
     char id[40];
     std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
     record.recordId = id;
+    // Every fourth record was made with the build's own firmware; the package names hold
+    // commas, quotes and text beyond ASCII, and a release may start as a formula would.
+    if (n % 4 != 0) {
+        record.firmwareName = n % 2 ? "Pumpe \"Nord\", Größe 3" : "línea-2, ¼ \"B\"";
+        record.firmwareRelease = n % 3 ? "2.4." + std::to_string(n) : "-rc.1 (2026-12-01)";
+        constexpr std::string_view hex = "0123456789abcdef";
+        for (int i = 0; i < 64; ++i)
+            record.firmwareSha256 += hex[static_cast<std::size_t>(i * 7 + n) % hex.size()];
+    }
+    return record;
+}
+
+bool insertOlderRecord(SqlSession& session, const StationRecord& record) {
+    const std::string& columns = recordColumnsSql();
+    const std::string older = columns.substr(0, columns.find(", firmware_name"));
+    std::string sql = "INSERT INTO station_records (" + older + ") VALUES (";
+    const std::size_t count =
+        static_cast<std::size_t>(std::count(older.begin(), older.end(), ',')) + 1;
+    for (std::size_t i = 1; i <= count; ++i)
+        sql += (i > 1 ? ", " : "") +
+               std::string(session.dialect() == SqlDialect::sqlite ? "?" : "$") + std::to_string(i);
+    const RecordValues values = recordValues(record);
+    return session.run(sql + ")", SqlParameters(values.begin(), values.begin() + count));
+}
+
+bool makeOlderOutbox(const std::string& path, int version, const StationRecord& record,
+                     std::string& why) {
+    SqliteDatabase outbox;
+    const bool made = outbox.openForRecords(path) && upgradeSchemaTo(outbox, version, why) &&
+                      insertOlderRecord(outbox, record) &&
+                      outbox.run("INSERT INTO outbox (record_id) VALUES (?1)", {record.recordId});
+    if (!made && why.empty())
+        why = outbox.error();
+    return made;
+}
+
+StationRecord withoutFirmware(StationRecord record) {
+    record.firmwareName.clear();
+    record.firmwareRelease.clear();
+    record.firmwareSha256.clear();
     return record;
 }
 

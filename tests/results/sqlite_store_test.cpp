@@ -67,35 +67,41 @@ TEST_F(SqliteStoreTest, RefusesFilesThatAreNoKestrovanStore) {
     EXPECT_EQ(other.queryNumber("SELECT count(*) FROM sqlite_master"), 1);
 }
 
+// An older store is read as it is (its records without firmware) and upgraded in place
+// when a station opens it, keeping its records and the queue of an outbox.
 TEST_F(SqliteStoreTest, UpgradesAnOlderSchemaKeepingItsRecordsAndRefusesANewerOne) {
-    {
-        SqliteDatabase old;
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const std::string file = path("v" + std::to_string(version) + ".db");
         std::string why;
-        ASSERT_TRUE(old.openForRecords(path("old.db")));
-        ASSERT_TRUE(upgradeSchemaTo(old, 1, why)) << why;
-        const auto values = recordValues(test::sampleRecord(1));
-        ASSERT_TRUE(old.run(insertRecordSql(SqlDialect::sqlite), {values.begin(), values.end()}));
-    }
-    {
-        SqliteStore store;
-        ASSERT_TRUE(store.open(path("old.db"))) << store.error();
-        ASSERT_TRUE(store.append(test::sampleRecord(2)));
-    }
-    SqliteDatabase db;
-    ASSERT_TRUE(db.openForRecords(path("old.db")));
-    EXPECT_EQ(db.queryNumber("SELECT version FROM kestrovan_schema"), currentSchemaVersion);
-    EXPECT_EQ(db.queryNumber("SELECT count(*) FROM sqlite_master WHERE name = "
-                             "'station_records_image'"),
-              1);
-    EXPECT_EQ(test::linesOf(test::exportOf("sqlite:" + path("old.db")).text).size(), 3u);
+        ASSERT_TRUE(test::makeOlderOutbox(file, version, test::sampleRecord(1), why)) << why;
+        const std::string before =
+            recordCsvHeader() + recordCsvLine(test::withoutFirmware(test::sampleRecord(1)));
+        EXPECT_EQ(test::exportOf("sqlite:" + file).text, before);
+        {
+            SqliteStore store;
+            ASSERT_TRUE(store.open(file)) << store.error();
+            ASSERT_TRUE(store.append(test::sampleRecord(2))) << store.error();
+        }
+        SqliteDatabase db;
+        ASSERT_TRUE(db.openForRecords(file));
+        EXPECT_EQ(db.queryNumber("SELECT version FROM kestrovan_schema"), currentSchemaVersion);
+        EXPECT_EQ(db.queryNumber("SELECT count(*) FROM sqlite_master WHERE name = "
+                                 "'station_records_image'"),
+                  1);
+        EXPECT_EQ(db.queryNumber("SELECT count(*) FROM outbox"), 1);
+        EXPECT_EQ(test::exportOf("sqlite:" + file).text,
+                  before + recordCsvLine(test::sampleRecord(2)));
 
-    ASSERT_TRUE(db.execute("UPDATE kestrovan_schema SET version = 99"));
-    SqliteStore newer;
-    EXPECT_FALSE(newer.open(path("old.db")));
-    EXPECT_NE(newer.error().find("newer than this program's"), std::string::npos) << newer.error();
-    const auto exported = test::exportOf("sqlite:" + path("old.db"));
-    EXPECT_EQ(exported.status, 1);
-    EXPECT_NE(exported.error.find("version 99"), std::string::npos) << exported.error;
+        ASSERT_TRUE(db.execute("UPDATE kestrovan_schema SET version = 99"));
+        SqliteStore newer;
+        EXPECT_FALSE(newer.open(file));
+        EXPECT_NE(newer.error().find("newer than this program's"), std::string::npos)
+            << newer.error();
+        const auto exported = test::exportOf("sqlite:" + file);
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_NE(exported.error.find("version 99"), std::string::npos) << exported.error;
+    }
 }
 
 TEST_F(SqliteStoreTest, ExportGivesTheSameRowsFromCsvFilesAndFromSqlite) {

@@ -58,12 +58,17 @@ TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
     record.resends = 2;
     record.stationName = "bench-3";
     record.recordId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    record.firmwareName = "pump-north";
+    record.firmwareRelease = "2.4.1";
+    record.firmwareSha256 = std::string(64, 'c');
     EXPECT_EQ(recordCsvLine(record), "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\","
                                      "\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
                                      "\"34500\",\"" +
                                          std::string(64, 'a') +
                                          "\",\"Program OK\",\"true\",\"3725\",\"2\","
-                                         "\"bench-3\",\"0f8fad5b-d9cb-469f-a165-70867728950e\"\n");
+                                         "\"bench-3\",\"0f8fad5b-d9cb-469f-a165-70867728950e\","
+                                         "\"pump-north\",\"2.4.1\",\"" +
+                                         std::string(64, 'c') + "\"\n");
     const auto commas = [](const std::string& line) {
         return std::count(line.begin(), line.end(), ',');
     };
@@ -109,9 +114,8 @@ TEST(StationLogTest, TheStateFolderAndItsFilesAreTheOwnersOnly) {
     test::ScopedEnv state("XDG_STATE_HOME", home.path());
     const fs::path folder = home.path() + "/kestrovan";
     fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
     const std::time_t day = 1797465599;
     StationLog log("");
     ASSERT_TRUE(log.check(day)) << log.error();
