@@ -14,6 +14,9 @@ namespace kv {
 // to errors and the exit status is returned.
 std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors);
 
+// The package the command line names for the windows (FILE.kvfw or --firmware FILE).
+std::optional<std::string> commandLineFirmwareFile();
+
 // "kestrovan: FILE: REASON" for a refused package.
 std::string refusalText(const std::string& path, const package::OpenedPackage& opened);
 

@@ -30,7 +30,7 @@ EditionAForm::EditionAForm(WindowSurface& window, std::string_view editionText, 
 void EditionAForm::setUpAsMainWindow(std::string_view editionText) {
     kv::startUdpListenerIfRequested();
     chooseLogo(editionText);
-    window_.setWindowCaption(kv::buildTitleText(editionText));
+    showCaption(kv::buildTitleText(editionText));
     window_.setApplicationTitle(editionText);
     window_.control("Label1").setCaption(editionText);
     kv::setUpEditionA(kv::readSavedPort(Edition::A), window_.statusBar("StatusBar1"));

@@ -18,7 +18,7 @@ EditionBForm::EditionBForm(WindowSurface& window, std::string_view editionText)
     : EditionForm(window, Edition::B, true) {
     runs_.setStartControl(window_.control("Button1"));
     kv::startUdpListenerIfRequested();
-    window_.setWindowCaption(kv::buildWindowCaption("Upgrade 1.1", editionText));
+    showCaption(kv::buildWindowCaption("Upgrade 1.1", editionText));
     window_.setApplicationTitle(editionText);
     kv::setUpEditionB(editionText, kv::readSavedPort(Edition::B), window_.statusBar("StatusBar1"));
     if (kv::engine.chainMode) {

@@ -38,7 +38,7 @@ EditionCForm::EditionCForm(WindowSurface& window, std::string_view editionText)
     window_.control("Image1").setVisible(logo);
     if (!logo)
         caption += "   -(N)-";
-    window_.setWindowCaption(caption);
+    showCaption(caption);
 }
 
 void EditionCForm::click(std::string_view control) {

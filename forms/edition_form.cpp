@@ -1,6 +1,8 @@
 #include "forms/edition_form.h"
 
 #include "app/saved_port.h"
+#include "engine/selected_image.h"
+#include "forms/firmware_opening.h"
 
 namespace kv::forms {
 
@@ -19,6 +21,18 @@ bool EditionForm::closing() {
 
 StatusBarControl& EditionForm::statusBar() {
     return window_.statusBar("StatusBar1");
+}
+
+void EditionForm::fileDropped(std::string_view path) {
+    if (runs_.running() || !openFirmwareForWindows(std::string(path)))
+        return;
+    kv::buildCatalogueForEngine();
+    showCaption(caption_);
+}
+
+void EditionForm::showCaption(std::string caption) {
+    caption_ = std::move(caption);
+    window_.setWindowCaption(captionNamingFirmware(caption_));
 }
 
 void EditionForm::FormClose() {

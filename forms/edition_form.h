@@ -8,6 +8,8 @@
 #include "forms/form_events.h"
 #include "forms/run_tracker.h"
 
+#include <string>
+
 namespace kv::forms {
 
 class EditionForm : public StatusView, public FormEvents {
@@ -21,6 +23,9 @@ class EditionForm : public StatusView, public FormEvents {
     virtual void Button2Click() = 0;
 
     bool closing() override;
+    // A firmware package dropped on the window: opened while no update runs, and used
+    // from the next update on.
+    void fileDropped(std::string_view path) override;
     StatusBarControl& statusBar() override;
 
   protected:
@@ -31,6 +36,8 @@ class EditionForm : public StatusView, public FormEvents {
 
     // Closes the engine's port when it is open and saves the port under the edition's key.
     void FormClose();
+    // The window's caption, and after it the firmware package in use.
+    void showCaption(std::string caption);
 
     WindowSurface& window_;
     RunTracker runs_;
@@ -38,6 +45,7 @@ class EditionForm : public StatusView, public FormEvents {
   private:
     Edition edition_;
     bool ownsPort_;
+    std::string caption_;
 };
 
 } // namespace kv::forms

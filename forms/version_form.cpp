@@ -1,6 +1,8 @@
 #include "forms/version_form.h"
 
 #include "engine/engine_state.h"
+#include "firmware_package/firmware_in_use.h"
+#include "forms/firmware_opening.h"
 #include "payload/version_list.h"
 
 namespace kv::forms {
@@ -18,6 +20,13 @@ void VersionForm::addIdentLine(std::int32_t position, const char* deviceName,
 
 void VersionForm::fillVersionList() {
     ListControl& list = window_.list("ListBox1");
+    if (const package::OpenedPackage* package = package::firmwarePackageInUse()) {
+        list.addItem(captionNamingFirmware("Firmware package"));
+        list.addItem("Signed by " + package::keyIdText(package->signer));
+        list.addItem("SHA-256 " + package->sha256.substr(0, 32));
+        list.addItem("        " + package->sha256.substr(32));
+        list.addItem("");
+    }
     list.addItem(kv::versionListHeading);
     list.addItem(kv::versionListSeparator);
     std::int32_t position = 0;

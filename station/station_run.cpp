@@ -1,6 +1,9 @@
 #include "station/station_run.h"
 
+#include "app/firmware_choice.h"
 #include "app/headless_run.h"
+#include "firmware_package/firmware_in_use.h"
+#include "platform/escaped_controls.h"
 #include "platform/child_process.h"
 #include "platform/console.h"
 #include "platform/port_lock.h"
@@ -13,6 +16,7 @@
 #include "station/station_terminal_view.h"
 
 #include <atomic>
+#include <filesystem>
 #include <cstdio>
 #include <ctime>
 
@@ -86,6 +90,19 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
     station->setup.program = platform::ownExecutablePath();
+    // Checked here before any port is touched; each worker checks it again and names
+    // what it used in its events, which its records carry.
+    if (options.firmwareFile) {
+        const package::OpenedPackage opened = package::useFirmwarePackageFile(*options.firmwareFile);
+        if (opened.fault != package::PackageFault::none) {
+            std::fprintf(stderr, "%s\n", refusalText(*options.firmwareFile, opened).c_str());
+            exitCode = exitUsage;
+            return nullptr;
+        }
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(*options.firmwareFile, error);
+        station->setup.firmwareFile = error ? *options.firmwareFile : absolute.string();
+    }
     station->setup.once = options.once;
     if (options.onceWaitSeconds)
         station->setup.onceWait = std::chrono::seconds(*options.onceWaitSeconds);
@@ -134,6 +151,12 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     if (options.results)
         address = parseStoreAddress(*options.results).address;
     station->setup.notices = otherOutboxNotes(stateFolder(), address);
+    if (const package::OpenedPackage* package = package::firmwarePackageInUse())
+        station->setup.notices.insert(
+            station->setup.notices.begin(),
+            "firmware package " + escapedControls(package::firmwareInUseLabel()) +
+                ", signed by " + package::keyIdText(package->signer) + ", SHA-256 " +
+                package->sha256);
     std::string why;
     station->log = openStore(options, logPath, why);
     if (!station->log)

@@ -92,6 +92,8 @@ struct StationSupervisor::Port {
     StationWorker worker;
     nlohmann::json found;
     nlohmann::json verdict;
+    // The package the worker named when it started (null for the build's own firmware).
+    nlohmann::json firmware;
     // The adapter as it was when the run started: an adapter unplugged mid-run still
     // names the fixture in the record.
     platform::UsbAdapter adapter;
@@ -145,6 +147,7 @@ void StationSupervisor::addPort(int comNumber) {
 
 void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     port.found = nullptr;
+    port.firmware = nullptr;
     port.verdict = nullptr;
     port.gone = false;
     port.recorded = false;
@@ -162,7 +165,7 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
         port.row.verdict.clear();
     }
     std::string error;
-    if (!port.worker.start(setup_.program, port.row.comNumber, kind, error)) {
+    if (!port.worker.start(setup_.program, port.row.comNumber, kind, setup_.firmwareFile, error)) {
         view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
         retryLater(port, "cannot start a worker: " + error);
         port.nextWorker = kind;
@@ -240,6 +243,9 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
     } else if (name == "gone") {
         port.gone = true;
         return;
+    } else if (name == "firmware") {
+        port.firmware = event;
+        return;
     } else {
         return;
     }
@@ -276,6 +282,9 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.imageRow = optionalInt(image, "row");
     entry.imageBytes = optionalInt(image, "bytes");
     entry.imageSha256 = text(image, "sha256");
+    entry.firmwareName = text(port.firmware, "name");
+    entry.firmwareRelease = text(port.firmware, "release");
+    entry.firmwareSha256 = text(port.firmware, "sha256");
     entry.verdict = verdictText;
     entry.success = success;
     entry.durationMs = optionalInt(verdict, "duration_ms").value_or(0);

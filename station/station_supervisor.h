@@ -56,6 +56,8 @@ struct StationSetup {
     std::function<std::time_t()> wallClock = [] { return std::time(nullptr); };
     // Said once when the station starts (records left behind in other outboxes).
     std::vector<std::string> notices;
+    // The firmware package the workers program, when one was given (--firmware).
+    std::optional<std::string> firmwareFile;
 };
 
 class StationSupervisor {

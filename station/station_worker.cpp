@@ -10,11 +10,13 @@ std::string WorkerEnd::describe() const {
 }
 
 bool StationWorker::start(const std::string& program, int comNumber, Kind kind,
-                          std::string& error) {
+                          const std::optional<std::string>& firmwareFile, std::string& error) {
     std::vector<std::string> arguments = {program, "--headless", "--port",
                                           "COM" + std::to_string(comNumber), "--events"};
     if (kind == Kind::watch)
         arguments.push_back("--until-gone");
+    else if (firmwareFile)
+        arguments.insert(arguments.end(), {"--firmware", *firmwareFile});
     if (!child_.start(arguments, error))
         return false;
     kind_ = kind;

@@ -29,9 +29,10 @@ class StationWorker {
     enum class Kind { update, watch };
     using Clock = std::chrono::steady_clock;
 
-    // Starts program on COM<comNumber>; false (with the system's text in error) when the
-    // process could not be started.
-    bool start(const std::string& program, int comNumber, Kind kind, std::string& error);
+    // Starts program on COM<comNumber>, an update with the firmware package given; false
+    // (with the system's text in error) when the process could not be started.
+    bool start(const std::string& program, int comNumber, Kind kind,
+               const std::optional<std::string>& firmwareFile, std::string& error);
     bool running() const { return child_.running(); }
     Kind kind() const { return kind_; }
     // When the worker last wrote anything (or started).

@@ -13,5 +13,8 @@ const char* packProgram();
 const char* testChildProgram();
 // The bash completions the build writes.
 const char* completionsFolder();
+// kestrovan as a build that trusts the tests' package signer, and that signer's key.
+const char* testTrustProgram();
+const char* testSignerKey();
 
 } // namespace kv::test

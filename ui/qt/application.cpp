@@ -1,4 +1,6 @@
 #include "ui/application.h"
+#include "app/firmware_choice.h"
+#include "forms/firmware_opening.h"
 
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
@@ -90,6 +92,8 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
     if (boxesOnScreen)
         platform::setMessageBoxHook(&qtMessageBox);
     platform::setPendingMessagesHook(&processQtEvents);
+    if (const auto firmware = commandLineFirmwareFile())
+        forms::openFirmwareForWindows(*firmware);
 
     WindowSet windows;
     QMainWindow* mainWindow = nullptr;

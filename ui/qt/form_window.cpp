@@ -12,10 +12,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QUrl>
 #include <type_traits>
 
 namespace kv::ui {
@@ -196,6 +200,7 @@ FormWindow<Frame>::FormWindow(const forms::FormDescription& form, QWidget* paren
                                      events_->click(name);
                              });
         }
+        this->setAcceptDrops(true);
         // The menu bar adds to the designed client area.
         this->setFixedSize(form.client.width, form.client.height + menu->sizeHint().height());
     } else if (form.client.width > 0) {
@@ -270,6 +275,33 @@ template <typename Frame> void FormWindow<Frame>::showEvent(QShowEvent* event) {
     // A window the user restores is not shown anew.
     if (events_ && !event->spontaneous())
         events_->shown();
+}
+
+namespace {
+
+// The one local .kvfw file a drag carries, or nothing.
+QString droppedPackage(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(".kvfw", Qt::CaseInsensitive))
+        return {};
+    return url.toLocalFile();
+}
+
+} // namespace
+
+template <typename Frame> void FormWindow<Frame>::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedPackage(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+template <typename Frame> void FormWindow<Frame>::dropEvent(QDropEvent* event) {
+    const QString path = droppedPackage(event->mimeData());
+    if (path.isEmpty() || !events_)
+        return;
+    event->acceptProposedAction();
+    events_->fileDropped(path.toUtf8().toStdString());
 }
 
 template class FormWindow<QMainWindow>;

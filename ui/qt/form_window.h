@@ -73,6 +73,9 @@ template <typename Frame> class FormWindow : public Frame, public forms::WindowS
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A firmware package file dragged from a file manager onto an edition's window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     RenderedControls controls_;

@@ -1,5 +1,6 @@
 #include "ui/win32/form_window.h"
 
+#include "platform/win/wide_text.h"
 #include "ui/exception_display.h"
 #include "ui/win32/application_window.h"
 #include "ui/win32/held_values.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <shellapi.h>
 
 namespace kv::ui::win32 {
 namespace {
@@ -84,6 +86,9 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
     SetWindowPos(handle_, nullptr, 0, 0, frame_.cx, frame_.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     buildControls();
+    // The edition windows, which have a menu bar, take a package dropped on them.
+    if (!description.menu.empty())
+        DragAcceptFiles(handle_, TRUE);
     addFormWindow(handle_);
 }
 
@@ -185,6 +190,9 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DPICHANGED:
         changeDpi(HIWORD(w), *reinterpret_cast<const RECT*>(l));
         return 0;
+    case WM_DROPFILES:
+        dropFiles(reinterpret_cast<HDROP>(w));
+        return 0;
     case WM_CLOSE:
         close();
         return 0;
@@ -243,6 +251,22 @@ void FormWindow::keepFrameSize(MINMAXINFO& limits) const {
     limits.ptMaxPosition = {frame.left, frame.top};
     limits.ptMinTrackSize = limits.ptMaxSize;
     limits.ptMaxTrackSize = limits.ptMaxSize;
+}
+
+// One firmware package at a time, as a file manager drops it; other files are left.
+void FormWindow::dropFiles(HDROP drop) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    std::wstring path;
+    if (count == 1) {
+        path.resize(DragQueryFileW(drop, 0, nullptr, 0));
+        DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+    }
+    DragFinish(drop);
+    const std::wstring extension = L".kvfw";
+    if (events_ && path.size() > extension.size() &&
+        CompareStringOrdinal(path.c_str() + path.size() - extension.size(), -1,
+                             extension.c_str(), -1, TRUE) == CSTR_EQUAL)
+        events_->fileDropped(platform::utf8Of(path));
 }
 
 // The form decides; the main window then ends the program, any other only hides.

@@ -46,6 +46,7 @@ class FormWindow : public forms::WindowSurface {
     void command(int id, int code);
     void close();
     void cancel();
+    void dropFiles(HDROP drop);
     // Tab: the next control that takes the keyboard, in the form's creation order.
     void moveFocus(bool backward);
     void restoreFocus();

@@ -3,6 +3,8 @@
 #include "ui/windowed_start.h"
 
 #include "app/edition.h"
+#include "app/firmware_choice.h"
+#include "forms/firmware_opening.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
@@ -50,6 +52,8 @@ int startWindowedProgram(int&, char**) {
                                   ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     platform::setPendingMessagesHook(&ui::win32::processPendingMessages);
+    if (const auto firmware = commandLineFirmwareFile())
+        forms::openFirmwareForWindows(*firmware);
     std::unique_ptr<ui::win32::WindowSet> windows;
     try {
         windows = std::make_unique<ui::win32::WindowSet>(decideEdition(getEditionString()),

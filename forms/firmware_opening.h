@@ -1,0 +1,16 @@
+#pragma once
+// A firmware package opened from the windows: named on the command line (FILE.kvfw, or
+// --firmware FILE) or dropped on an edition's window while no update runs. A package
+// that passes every check is used from then on; one that fails shows a message box with
+// the file and the reason, and the firmware in use stays.
+#include <string>
+
+namespace kv::forms {
+
+// Whether the package is in use now.
+bool openFirmwareForWindows(const std::string& path);
+
+// "<caption> - <package name> <release>" while a package is in use, else the caption.
+std::string captionNamingFirmware(const std::string& caption);
+
+} // namespace kv::forms
