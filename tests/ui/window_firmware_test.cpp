@@ -1,0 +1,131 @@
+// A firmware package dropped on an edition's window: a good one is named in the caption
+// and the version window, and the next START programs its image; a refused one shows a
+// box with the file and the reason and leaves the firmware in use. The drop travels
+// through Qt's own drop event, as a file manager's does.
+#include "firmware_package/firmware_in_use.h"
+#include "firmware_package/program_trust.h"
+#include "forms/version_form.h"
+#include "payload/key_rule.h"
+#include "platform/message_box.h"
+#include "sim/simulated_device.h"
+#include "tests/firmware_package/package_maker.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/qt/edition_b_window.h"
+#include "ui/qt/edition_a_window.h"
+#include "ui/qt/version_window.h"
+
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+
+namespace kv::test {
+namespace {
+
+constexpr int packageComNumber = 9;
+constexpr int packageColumn = 6;
+
+std::vector<std::string> boxTexts;
+
+int recordPackageBox(const std::string& text, const std::string&, unsigned) {
+    boxTexts.push_back(text);
+    return platform::idOk;
+}
+
+class WindowFirmware : public WindowTest {
+  protected:
+    WindowFirmware() {
+        signer = std::make_unique<pack::SigningKey>(
+            readSigningKey(makeSigningKeyFile(files.path(), "signer")));
+        trusted = {trustedKeyOf(*signer)};
+        package::trustPackageSigners(trusted);
+        content = contentFromBuild(scrambleKey(), packageColumn);
+        packagePath = files.path() + "/release.kvfw";
+        writeFile(packagePath, signedPackage(content, *signer));
+        boxTexts.clear();
+        platform::setMessageBoxHook(&recordPackageBox);
+    }
+    ~WindowFirmware() override {
+        platform::setMessageBoxHook(&platform::messageBoxToStandardError);
+        package::useBuiltInFirmware();
+        package::trustPackageSigners({});
+    }
+
+    static void drop(QWidget& window, const std::string& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        ASSERT_TRUE(enter.isAccepted()) << "the window refuses the drag of " << path;
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+
+    TempDir files;
+    std::unique_ptr<pack::SigningKey> signer;
+    std::vector<package::TrustedKey> trusted;
+    package::PackageContent content;
+    std::string packagePath;
+};
+
+TEST_F(WindowFirmware, ADroppedPackageIsNamedAndTheNextUpdateProgramsItsImage) {
+    sim::Identity identity;
+    identity.deviceCode = 0xFE;
+    identity.boardIndex = 16;
+    identity.prepCode = 0x04;
+    sim::SimConfig config;
+    config.script = {identity};
+    sim::SimulatedDevice device(std::move(config));
+    ASSERT_EQ(device.start(packageComNumber), sim::StartResult::Ok);
+    saveSetting(Edition::B, std::to_string(packageComNumber - 1));
+
+    TForm5 window(editionTextB);
+    TForm1 hidden(editionTextB, false);
+    window.show();
+    const QString caption = window.windowTitle();
+    drop(window, packagePath);
+    EXPECT_TRUE(boxTexts.empty()) << boxTexts.front();
+    EXPECT_EQ(window.windowTitle(), caption + " - Test firmware 9.8.7");
+
+    TForm4 versions;
+    versions.showVersions("Version");
+    QStringList lines;
+    for (int i = 0; i < versions.ListBox1->count(); ++i)
+        lines << versions.ListBox1->item(i)->text();
+    EXPECT_EQ(lines.mid(0, 2),
+              (QStringList{"Firmware package - Test firmware 9.8.7",
+                           "Signed by " + QString::fromStdString(package::keyIdText(
+                                              pack::keyIdOf(signer->publicPoint())))}));
+    EXPECT_TRUE(lines.contains("24HJ64 - TLV_R0x[16PIN] - CAN   [Code:04]")) << lines.join("\n");
+
+    window.Button1->click();
+    EXPECT_EQ(window.StatusBar1->panelText(1), "Program OK");
+    const auto expected = plainProgram(imageInSlot(content, 0, packageColumn), scrambleKey());
+    const auto memory = device.programMemory();
+    ASSERT_GE(memory.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin() + 8, expected.end(), memory.begin() + 8));
+}
+
+TEST_F(WindowFirmware, ARefusedDropShowsTheFileAndTheReasonAndKeepsTheFirmware) {
+    TForm5 window(editionTextB);
+    TForm1 hidden(editionTextB, false);
+    window.show();
+    drop(window, packagePath);
+    const QString named = window.windowTitle();
+
+    const std::string damaged = files.path() + "/damaged.kvfw";
+    auto bytes = signedPackage(content, *signer);
+    bytes[bytes.size() / 2] ^= 1;
+    writeFile(damaged, bytes);
+    drop(window, damaged);
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find(damaged), std::string::npos) << boxTexts[0];
+    EXPECT_NE(boxTexts[0].find("its signature does not match its contents"), std::string::npos)
+        << boxTexts[0];
+    EXPECT_EQ(window.windowTitle(), named);
+    EXPECT_EQ(package::firmwareInUseLabel(), "Test firmware 9.8.7");
+}
+
+} // namespace
+} // namespace kv::test
