@@ -24,7 +24,7 @@ StatusBarControl& EditionForm::statusBar() {
 }
 
 void EditionForm::fileDropped(std::string_view path) {
-    if (runs_.running() || !openFirmwareForWindows(std::string(path)))
+    if (runs_.running() || !openFirmwareForWindows(std::string(path), caption_))
         return;
     kv::buildCatalogueForEngine();
     showCaption(caption_);

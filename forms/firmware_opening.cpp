@@ -1,6 +1,5 @@
 #include "forms/firmware_opening.h"
 
-#include "app/edition.h"
 #include "firmware_package/firmware_in_use.h"
 #include "platform/message_box.h"
 
@@ -28,14 +27,14 @@ std::string latin1Of(const std::string& utf8) {
 
 } // namespace
 
-bool openFirmwareForWindows(const std::string& path) {
+bool openFirmwareForWindows(const std::string& path, const std::string& boxCaption) {
     const package::OpenedPackage opened = package::useFirmwarePackageFile(path);
     if (opened.fault == package::PackageFault::none)
         return true;
     platform::showMessageBox(latin1Of("The firmware package " + path + " cannot be used: " +
                                       opened.reason +
                                       ". The firmware loaded before stays in use."),
-                             buildTitleText(), platform::mbOk);
+                             boxCaption, platform::mbOk);
     return false;
 }
 

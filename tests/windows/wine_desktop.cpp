@@ -106,6 +106,17 @@ const nlohmann::json* nthControlOf(const nlohmann::json& window, const std::stri
     return nullptr;
 }
 
+bool panelsHold(const nlohmann::json& window, const std::string& text) {
+    const nlohmann::json* bar = nthControlOf(window, "msctls_statusbar32", 0);
+    if (!bar)
+        return false;
+    for (const auto& panel : (*bar)["panels"]) {
+        if (panel.is_string() && panel.get<std::string>().find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 bool isMainWindow(const nlohmann::json& window) {
     return window["class"] == "KestrovanForm" && window["hasMenu"].get<bool>();
 }

@@ -63,6 +63,8 @@ class WineDesktop {
     static Screenshot screenshot();
 };
 
+// Some panel of the window's status bar holds text.
+bool panelsHold(const nlohmann::json& window, const std::string& text);
 // A surveyed window is an edition's main window: a form window with a menu bar.
 bool isMainWindow(const nlohmann::json& window);
 // The control of a surveyed window with that class and text, or null.

@@ -36,17 +36,6 @@ std::size_t serialCommEntries() {
     return count;
 }
 
-bool panelsHold(const json& window, const std::string& text) {
-    const json* bar = test::nthControlOf(window, "msctls_statusbar32", 0);
-    if (!bar)
-        return false;
-    for (const auto& panel : (*bar)["panels"]) {
-        if (panel.is_string() && panel.get<std::string>().find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 bool startUsable(const json& window) {
     const json* start = test::controlOf(window, "Button", "START");
     return start && (*start)["visible"] && (*start)["enabled"];
@@ -93,9 +82,9 @@ class WineEditionBWindow : public ::testing::Test {
 TEST_F(WineEditionBWindow, StartProgramsTheDeviceOnTheSavedPortAndTheCloseSavesIt) {
     auto device = test::startDeviceAsCom(ports.path(), 7);
     open("6");
-    ASSERT_TRUE(windowOnce([](const json& w) { return panelsHold(w, "COM7"); }, 20s));
+    ASSERT_TRUE(windowOnce([](const json& w) { return test::panelsHold(w, "COM7"); }, 20s));
     ASSERT_TRUE(WineDesktop::act("click", program, "START"));
-    const auto done = windowOnce([](const json& w) { return panelsHold(w, "Program OK"); });
+    const auto done = windowOnce([](const json& w) { return test::panelsHold(w, "Program OK"); });
     ASSERT_TRUE(done) << WineDesktop::survey(program).dump();
     EXPECT_TRUE(windowOnce(startUsable, 10s));
     EXPECT_TRUE(test::holdsSample(device->stop(), test::sample16Bit));
@@ -113,7 +102,7 @@ TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
     open("6");
     ASSERT_NO_FATAL_FAILURE(startAndAwaitTheTransfer());
     ASSERT_TRUE(WineDesktop::act("click", program, "STOP")) << WineDesktop::survey(program).dump();
-    EXPECT_TRUE(windowOnce([](const json& w) { return panelsHold(w, " User Abort !! "); }, 30s))
+    EXPECT_TRUE(windowOnce([](const json& w) { return test::panelsHold(w, " User Abort !! "); }, 30s))
         << WineDesktop::survey(program).dump();
     EXPECT_TRUE(windowOnce(startUsable, 10s));
 }

@@ -1,7 +1,8 @@
 #include "ui/application.h"
+
+#include "app/edition.h"
 #include "app/firmware_choice.h"
 #include "forms/firmware_opening.h"
-
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "ui/exception_display.h"
@@ -93,7 +94,7 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
         platform::setMessageBoxHook(&qtMessageBox);
     platform::setPendingMessagesHook(&processQtEvents);
     if (const auto firmware = commandLineFirmwareFile())
-        forms::openFirmwareForWindows(*firmware);
+        forms::openFirmwareForWindows(*firmware, buildTitleText());
 
     WindowSet windows;
     QMainWindow* mainWindow = nullptr;

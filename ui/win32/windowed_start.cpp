@@ -53,7 +53,7 @@ int startWindowedProgram(int&, char**) {
     InitCommonControlsEx(&controls);
     platform::setPendingMessagesHook(&ui::win32::processPendingMessages);
     if (const auto firmware = commandLineFirmwareFile())
-        forms::openFirmwareForWindows(*firmware);
+        forms::openFirmwareForWindows(*firmware, buildTitleText());
     std::unique_ptr<ui::win32::WindowSet> windows;
     try {
         windows = std::make_unique<ui::win32::WindowSet>(decideEdition(getEditionString()),
