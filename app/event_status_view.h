@@ -8,10 +8,10 @@
 // report), status (each text of the status panels, notes and labels), progress (done
 // and total of the progress bar, at most one per 1 % step) and verdict (the run's last
 // word as the window shows it, with the exit status).
-#include "firmware_package/package_opening.h"
 #include "app/event_stream.h"
 #include "engine/controls.h"
 #include "engine/status_view.h"
+#include "firmware_package/package_opening.h"
 
 #include <cstdint>
 #include <string>

@@ -36,9 +36,9 @@ std::string partsOfColumn(int column) {
 Identification identificationOf(const package::PackageImage& image) {
     if (image.plainImage)
         return {image.boardIndex, image.prepCode};
-    const std::int32_t offset =
-        blockGeometryOfColumn(image.column).bytesPerAddress == 2 ? wordIdentOffset
-                                                                 : pic18IdentOffset;
+    const std::int32_t offset = blockGeometryOfColumn(image.column).bytesPerAddress == 2
+                                    ? wordIdentOffset
+                                    : pic18IdentOffset;
     return identificationAt(image.programBytes.data(),
                             static_cast<std::int32_t>(image.programBytes.size()), offset, 1);
 }
@@ -75,8 +75,8 @@ void describeImage(const package::PackageImage& image, std::FILE* out) {
 } // namespace
 
 std::string refusalText(const std::string& path, const package::OpenedPackage& opened) {
-    return "kestrovan: " + escapedControls(path) + ": the firmware package is refused: " +
-           opened.reason;
+    return "kestrovan: " + escapedControls(path) +
+           ": the firmware package is refused: " + opened.reason;
 }
 
 std::optional<std::string> commandLineFirmwareFile() {
@@ -93,8 +93,7 @@ std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE
 }
 
 int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* errors) {
-    const package::OpenedPackage opened =
-        package::openPackageFile(path, package::programTrust());
+    const package::OpenedPackage opened = package::openPackageFile(path, package::programTrust());
     if (opened.layoutRead) {
         const package::PackageContent& content = opened.content;
         std::fprintf(out, "Package:  %s\n", escapedControls(content.name).c_str());

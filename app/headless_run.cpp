@@ -1,11 +1,9 @@
 #include "app/headless_run.h"
 
-#include "app/firmware_choice.h"
-#include "firmware_package/firmware_in_use.h"
-#include "platform/escaped_controls.h"
 #include "app/console_status_view.h"
 #include "app/edition_setup.h"
 #include "app/event_status_view.h"
+#include "app/firmware_choice.h"
 #include "app/port_failure_hint.h"
 #include "app/saved_port.h"
 #include "app/simulated_port.h"
@@ -13,7 +11,9 @@
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "engine/presence_watch.h"
+#include "firmware_package/firmware_in_use.h"
 #include "platform/console.h"
+#include "platform/escaped_controls.h"
 #include "platform/pending_messages.h"
 #include "serial/port_driver.h"
 
@@ -28,7 +28,9 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void onInterrupt() { stopRequested = true; }
+void onInterrupt() {
+    stopRequested = true;
+}
 
 // The engine hands control to the front-end between its 5 ms steps: that is where a
 // Ctrl-C becomes the stop button's request, on the engine's own thread.
@@ -82,14 +84,22 @@ int watchUntilGone(EventStream& stream) {
 }
 
 // Status bar panels of each edition's window, so panel writes land where they would.
-int panelCountOf(Edition edition) { return edition == Edition::A ? 4 : 5; }
+int panelCountOf(Edition edition) {
+    return edition == Edition::A ? 4 : 5;
+}
 
 void setUpEdition(Edition edition, std::string_view editionText, StatusBarControl& view) {
     const auto saved = readSavedPort(edition);
     switch (edition) {
-    case Edition::A: setUpEditionA(saved, view); break;
-    case Edition::B: setUpEditionB(editionText, saved, view); break;
-    case Edition::C: setUpEditionC(editionText, saved); break;
+    case Edition::A:
+        setUpEditionA(saved, view);
+        break;
+    case Edition::B:
+        setUpEditionB(editionText, saved, view);
+        break;
+    case Edition::C:
+        setUpEditionC(editionText, saved);
+        break;
     }
 }
 
@@ -124,13 +134,15 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         }
     }
     if (options.comNumber || simulated) {
-        engine.portIndex = static_cast<std::int16_t>((simulated ? simulated->comNumber() : *options.comNumber) - 1);
+        engine.portIndex = static_cast<std::int16_t>(
+            (simulated ? simulated->comNumber() : *options.comNumber) - 1);
         engine.openPortIndex = static_cast<std::int16_t>(engine.portIndex - 1);
     }
 
     if (options.events) {
         const bool noPort = engine.portIndex < 0;
-        events.announceStart(noPort ? "-----" : "COM" + std::to_string(engine.portIndex + 1), editionText);
+        events.announceStart(noPort ? "-----" : "COM" + std::to_string(engine.portIndex + 1),
+                             editionText);
         if (const package::OpenedPackage* package = package::firmwarePackageInUse())
             events.announceFirmware(*package);
     } else if (const package::OpenedPackage* package = package::firmwarePackageInUse()) {
@@ -158,7 +170,8 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         console.endWithFinalText();
     if (lastRunOutcome() == RunOutcome::invalidPort && engine.portIndex >= 0 &&
         engine.portIndex < static_cast<int>(portSlotCount)) {
-        const std::string hint = portFailureHint(engine.portIndex + 1, portTable[engine.portIndex].lastOsError);
+        const std::string hint =
+            portFailureHint(engine.portIndex + 1, portTable[engine.portIndex].lastOsError);
         if (!hint.empty())
             std::fprintf(stderr, "kestrovan: %s\n", hint.c_str());
     }

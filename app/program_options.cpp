@@ -12,15 +12,20 @@ namespace {
 constexpr int highestComNumber = 257;
 constexpr std::string_view simPrefix = "--sim-";
 
-ParsedOptions refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+ParsedOptions refuse(std::string why) {
+    return {std::nullopt, std::move(why)};
+}
 
-bool isOurOption(const std::string& argument) { return argument.starts_with("--"); }
+bool isOurOption(const std::string& argument) {
+    return argument.starts_with("--");
+}
 
 bool isPackageName(const std::string& argument) {
     constexpr std::string_view extension = ".kvfw";
     if (argument.size() <= extension.size())
         return false;
-    const std::string_view end = std::string_view(argument).substr(argument.size() - extension.size());
+    const std::string_view end =
+        std::string_view(argument).substr(argument.size() - extension.size());
     return std::ranges::equal(end, extension, [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == b;
     });
@@ -45,10 +50,11 @@ bool isSeconds(const std::string& text) {
 bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                                         : lead >= 0xE0 && lead <= 0xEF ? 3
-                                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                         : 0;
+        const int length = lead < 0x80                    ? 1
+                           : lead >= 0xC2 && lead <= 0xDF ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (int k = 1; k < length; ++k) {
@@ -229,8 +235,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.logFile = argument == "--log" ? arguments[++i] : argument.substr(6);
             if (options.logFile->empty())
                 return refuse("--log needs a file name");
-        } else if (named("--results") || named("--results-export") ||
-                   named("--results-report") || named("--station-name") || named("--output")) {
+        } else if (named("--results") || named("--results-export") || named("--results-report") ||
+                   named("--station-name") || named("--output")) {
             const std::string name = argument.substr(0, argument.find('='));
             const auto value = valueOf(name);
             if (!value || value->empty())
@@ -329,7 +335,8 @@ std::span<const OptionHelp> programOptionHelp() {
          "instead of the station window"},
         {"--once", "", "with --station: one device per port, then exit"},
         {"--once-wait", "SECONDS",
-         "with --once: how long a port waits for its device\nbefore it ends as \"no device\" (default 600)"},
+         "with --once: how long a port waits for its device\nbefore it ends as \"no device\" "
+         "(default 600)"},
         {"--log", "FILE",
          "with --station: append the records to FILE "
          "(default\n$XDG_STATE_HOME/kestrovan/station-YYYY-MM-DD.csv)"},
@@ -344,7 +351,8 @@ std::span<const OptionHelp> programOptionHelp() {
          "output and exit"},
         {"--results-report", "URL",
          "write a yield report of a result store as one HTML\npage (charts and tables) and exit"},
-        {"--output", "FILE", "with --results-report: write the page to FILE\n(default: standard output)"},
+        {"--output", "FILE",
+         "with --results-report: write the page to FILE\n(default: standard output)"},
         {"--since", "TIME",
          "with --results-export or --results-report: records\nfrom TIME on (UTC, 2026-12-16 or "
          "2026-12-16T07:00:00Z)"},

@@ -139,9 +139,9 @@ std::vector<std::uint8_t> signedPackageBytes(const PackageContent& content, cons
     putBlock(out, bytesOf(content.release), 2);
     putNumber(out, content.images.size(), 2);
     for (const PackageImage& image : content.images) {
-        for (std::uint8_t field : {image.row, image.column,
-                                   static_cast<std::uint8_t>(image.plainImage), image.boardIndex,
-                                   image.prepCode, image.followUp})
+        for (std::uint8_t field :
+             {image.row, image.column, static_cast<std::uint8_t>(image.plainImage),
+              image.boardIndex, image.prepCode, image.followUp})
             out.push_back(field);
         putBlock(out, image.resetVector, 4);
         putBlock(out, image.programBytes, 4);

@@ -23,7 +23,7 @@
 
 namespace kv::package {
 
-inline constexpr std::array<std::uint8_t, 8> packageMagic = {'K', 'V', 'F', 'W',
+inline constexpr std::array<std::uint8_t, 8> packageMagic = {'K',  'V',  'F',  'W',
                                                              '\r', '\n', 0x1A, '\n'};
 inline constexpr std::uint16_t packageFormatVersion = 1;
 inline constexpr std::size_t keyIdSize = 32;
@@ -68,10 +68,10 @@ struct PackageLayout {
 
 enum class LayoutFault {
     none,
-    notAPackage,   // no package magic
-    newerFormat,   // a format version this Kestrovan does not read
-    cutShort,      // the file ends inside a field
-    malformed,     // a field out of its range, or bytes after the signature
+    notAPackage, // no package magic
+    newerFormat, // a format version this Kestrovan does not read
+    cutShort,    // the file ends inside a field
+    malformed,   // a field out of its range, or bytes after the signature
 };
 
 struct LayoutReading {

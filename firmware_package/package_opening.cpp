@@ -74,8 +74,7 @@ OpenedPackage checkSlots(const PackageContent& content) {
             return refused(PackageFault::slotOutsideCatalogue,
                            "its image for " + slotText(image) + " is outside the catalogue");
         if (!filled.insert({image.row, image.column}).second)
-            return refused(PackageFault::slotTwice,
-                           "it holds two images for " + slotText(image));
+            return refused(PackageFault::slotTwice, "it holds two images for " + slotText(image));
         if (image.followUp != followUpRuleOf(image.row, image.column))
             return refused(PackageFault::otherFollowUp,
                            "its image for " + slotText(image) +

@@ -32,8 +32,7 @@ bool openFirmwareForWindows(const std::string& path, const std::string& boxCapti
     if (opened.fault == package::PackageFault::none)
         return true;
     platform::showMessageBox(latin1Of("The firmware package " + path + " cannot be used: " +
-                                      opened.reason +
-                                      ". The firmware loaded before stays in use."),
+                                      opened.reason + ". The firmware loaded before stays in use."),
                              boxCaption, platform::mbOk);
     return false;
 }

@@ -3,9 +3,9 @@
 #include "app/firmware_choice.h"
 #include "app/headless_run.h"
 #include "firmware_package/firmware_in_use.h"
-#include "platform/escaped_controls.h"
 #include "platform/child_process.h"
 #include "platform/console.h"
+#include "platform/escaped_controls.h"
 #include "platform/port_lock.h"
 #include "platform/port_map.h"
 #include "platform/sleep.h"
@@ -16,9 +16,9 @@
 #include "station/station_terminal_view.h"
 
 #include <atomic>
-#include <filesystem>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace kv {
 namespace {
@@ -93,14 +93,16 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     // Checked here before any port is touched; each worker checks it again and names
     // what it used in its events, which its records carry.
     if (options.firmwareFile) {
-        const package::OpenedPackage opened = package::useFirmwarePackageFile(*options.firmwareFile);
+        const package::OpenedPackage opened =
+            package::useFirmwarePackageFile(*options.firmwareFile);
         if (opened.fault != package::PackageFault::none) {
             std::fprintf(stderr, "%s\n", refusalText(*options.firmwareFile, opened).c_str());
             exitCode = exitUsage;
             return nullptr;
         }
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(*options.firmwareFile, error);
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(*options.firmwareFile, error);
         station->setup.firmwareFile = error ? *options.firmwareFile : absolute.string();
     }
     station->setup.once = options.once;
@@ -154,9 +156,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     if (const package::OpenedPackage* package = package::firmwarePackageInUse())
         station->setup.notices.insert(
             station->setup.notices.begin(),
-            "firmware package " + escapedControls(package::firmwareInUseLabel()) +
-                ", signed by " + package::keyIdText(package->signer) + ", SHA-256 " +
-                package->sha256);
+            "firmware package " + escapedControls(package::firmwareInUseLabel()) + ", signed by " +
+                package::keyIdText(package->signer) + ", SHA-256 " + package->sha256);
     std::string why;
     station->log = openStore(options, logPath, why);
     if (!station->log)

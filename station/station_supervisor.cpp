@@ -502,7 +502,8 @@ void StationSupervisor::showBacklog() {
     if (now.setAside > backlog_.setAside)
         view_.showMessage(std::to_string(now.setAside) +
                           " records are set aside in the outbox, refused by the result server "
-                          "(last: " + now.setAsideReason + "); the records after them go on");
+                          "(last: " +
+                          now.setAsideReason + "); the records after them go on");
     if (now.waiting == backlog_.waiting && now.serverAway == backlog_.serverAway &&
         now.setAside == backlog_.setAside)
         return;

@@ -61,8 +61,9 @@ std::string catalogueSource(const PackedPayload& payload, std::uint8_t key,
         }
         table += "    EmbeddedSlot{" + std::to_string(packed.slot.row) + ", " +
                  std::to_string(packed.slot.column) + ", " +
-                 std::to_string(packed.slot.plainImage) + ", " + hexByteLiteral(packed.slot.boardIndex) +
-                 ", " + hexByteLiteral(packed.slot.prepCode) + ", " + reset + ", " + program + ", " +
+                 std::to_string(packed.slot.plainImage) + ", " +
+                 hexByteLiteral(packed.slot.boardIndex) + ", " +
+                 hexByteLiteral(packed.slot.prepCode) + ", " + reset + ", " + program + ", " +
                  eeprom + "},\n";
     }
     out += "constexpr std::array<EmbeddedSlot, " + std::to_string(payload.slots.size()) +

@@ -11,9 +11,9 @@
 // is written and the status is 1, which stops the build.
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -90,7 +90,7 @@ std::optional<Task> readOptions(int argc, char** argv, Options& options) {
         return std::nullopt;
     if (!options.package.empty())
         return options.signingKey.empty() || !options.output.empty() ? std::nullopt
-                                                                      : std::optional(Task::package);
+                                                                     : std::optional(Task::package);
     return options.output.empty() ? std::nullopt : std::optional(Task::catalogue);
 }
 
@@ -125,7 +125,6 @@ std::string dependencyLine(const std::string& target, const std::vector<std::str
     return line + "\n";
 }
 
-
 // The packing date: SOURCE_DATE_EPOCH where the build is made reproducible, else now.
 std::int64_t packingTime() {
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
@@ -151,10 +150,10 @@ int writeTrustedKeys(const Options& options) {
         std::string why;
         const auto point = kv::pack::readPublicPoint(path, why);
         if (!point) {
-            std::fprintf(stderr, "%s\n",
-                         kv::pack::formatDiagnostic({path, 0, "the trusted package signer " + why},
-                                                    "error")
-                             .c_str());
+            std::fprintf(
+                stderr, "%s\n",
+                kv::pack::formatDiagnostic({path, 0, "the trusted package signer " + why}, "error")
+                    .c_str());
             return 1;
         }
         points.push_back(*point);
@@ -170,8 +169,10 @@ int writePackageFile(const Options& options, const kv::pack::PackedPayload& payl
     std::string why;
     const auto signer = kv::pack::SigningKey::read(options.signingKey, why);
     if (!signer) {
-        std::fprintf(stderr, "%s\n", kv::pack::formatDiagnostic({options.signingKey, 0, "the signing key " + why}, "error")
-                         .c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            kv::pack::formatDiagnostic({options.signingKey, 0, "the signing key " + why}, "error")
+                .c_str());
         return 1;
     }
     const auto bytes = kv::pack::writePackage(
@@ -210,12 +211,12 @@ int main(int argc, char** argv) {
     Options options;
     const auto task = readOptions(argc, argv, options);
     if (!task) {
-        std::fprintf(stderr,
-                     "usage: kestrovan-pack --key <byte> --manifest <manifest> "
-                     "--output <file.cpp> [--depfile <file>]\n"
-                     "       kestrovan-pack --key <byte> --manifest <manifest> --package "
-                     "<out.kvfw> --sign <private.pem> --name <name> --release <text>\n"
-                     "       kestrovan-pack --trusted-keys <a.pem;b.pem;...> --output <file.cpp>\n");
+        std::fprintf(
+            stderr, "usage: kestrovan-pack --key <byte> --manifest <manifest> "
+                    "--output <file.cpp> [--depfile <file>]\n"
+                    "       kestrovan-pack --key <byte> --manifest <manifest> --package "
+                    "<out.kvfw> --sign <private.pem> --name <name> --release <text>\n"
+                    "       kestrovan-pack --trusted-keys <a.pem;b.pem;...> --output <file.cpp>\n");
         return 1;
     }
     if (*task == Task::trustedKeys)

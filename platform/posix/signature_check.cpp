@@ -65,8 +65,8 @@ bool p256SignatureHolds(std::span<const std::uint8_t, p256PointSize> publicPoint
     if (!key || der.empty() || !digest ||
         EVP_DigestVerifyInit(digest.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(digest.get(), der.data(), der.size(), message.data(),
-                            message.size()) == 1;
+    return EVP_DigestVerify(digest.get(), der.data(), der.size(), message.data(), message.size()) ==
+           1;
 }
 
 } // namespace kv::platform

@@ -29,12 +29,12 @@ bool p256SignatureHolds(std::span<const std::uint8_t, p256PointSize> publicPoint
             BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_ECDSA_P256_ALGORITHM, nullptr, 0)))
         return false;
     BCRYPT_KEY_HANDLE key = nullptr;
-    bool holds = BCRYPT_SUCCESS(BCryptImportKeyPair(algorithm, nullptr, BCRYPT_ECCPUBLIC_BLOB,
-                                                    &key, blob.data(),
-                                                    static_cast<ULONG>(blob.size()), 0));
+    bool holds =
+        BCRYPT_SUCCESS(BCryptImportKeyPair(algorithm, nullptr, BCRYPT_ECCPUBLIC_BLOB, &key,
+                                           blob.data(), static_cast<ULONG>(blob.size()), 0));
     holds = holds && BCRYPT_SUCCESS(BCryptVerifySignature(
-                         key, nullptr, const_cast<PUCHAR>(digest->data()), static_cast<ULONG>(digest->size()),
-                         const_cast<PUCHAR>(signature.data()),
+                         key, nullptr, const_cast<PUCHAR>(digest->data()),
+                         static_cast<ULONG>(digest->size()), const_cast<PUCHAR>(signature.data()),
                          static_cast<ULONG>(signature.size()), 0));
     if (key)
         BCryptDestroyKey(key);

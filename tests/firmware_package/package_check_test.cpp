@@ -113,8 +113,8 @@ TEST_P(BadPackageTest, IsRefusedWithItsReasonAndLeavesTheFirmwareInUse) {
     EXPECT_EQ(package::firmwarePackageInUse(), nullptr);
 }
 
-package::PackageContent changedContent(
-    const std::function<void(package::PackageContent&)>& change) {
+package::PackageContent
+changedContent(const std::function<void(package::PackageContent&)>& change) {
     package::PackageContent content = test::contentFromBuild(scrambleKey(), 6);
     change(content);
     return content;
@@ -129,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                 PackageFault::badSignature, "changed after it was signed"},
         BadFile{"ByteFlippedInTheKeyCheck", [](auto bytes) { return flipped(bytes, 12); },
                 PackageFault::badSignature, "changed after it was signed"},
-        BadFile{"ByteFlippedInAnImage",
-                [](auto bytes) { return flipped(bytes, bytes.size() / 2); },
+        BadFile{"ByteFlippedInAnImage", [](auto bytes) { return flipped(bytes, bytes.size() / 2); },
                 PackageFault::badSignature, "changed after it was signed"},
         BadFile{"ByteFlippedInTheSignature",
                 [](auto bytes) { return flipped(bytes, bytes.size() - 5); },
@@ -140,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                 PackageFault::unknownSigner, "a key this build does not trust"},
         BadFile{"CutInTheMagic", [](auto bytes) { return cut(bytes, 5); },
                 PackageFault::notAPackage, "not a Kestrovan firmware package"},
-        BadFile{"CutInTheVersion", [](auto bytes) { return cut(bytes, 9); },
-                PackageFault::cutShort, "cut short"},
+        BadFile{"CutInTheVersion", [](auto bytes) { return cut(bytes, 9); }, PackageFault::cutShort,
+                "cut short"},
         BadFile{"CutInTheName", [](auto bytes) { return cut(bytes, nameText + 2); },
                 PackageFault::cutShort, "cut short"},
         BadFile{"CutInAnImage", [](auto bytes) { return cut(bytes, bytes.size() / 2); },
@@ -161,8 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 PackageFault::newerFormat, "made for a newer Kestrovan; this one reads format 1"},
         BadFile{"UnknownSigner",
-                [](auto) { return test::signedPackage(test::contentFromBuild(scrambleKey(), 6),
-                                                      strangerKey()); },
+                [](auto) {
+                    return test::signedPackage(test::contentFromBuild(scrambleKey(), 6),
+                                               strangerKey());
+                },
                 PackageFault::unknownSigner, "a key this build does not trust"},
         BadFile{"AnotherKeyByte",
                 [](auto) {
@@ -174,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ASlotTwice",
                 [](auto) {
                     return test::signedPackage(changedContent([](auto& content) {
-                                                   content.images.push_back(
-                                                       content.images.front());
+                                                   content.images.push_back(content.images.front());
                                                }),
                                                signerKey());
                 },

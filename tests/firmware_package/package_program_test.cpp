@@ -81,8 +81,8 @@ class PackageProgramTest : public ::testing::Test {
 
 TEST_F(PackageProgramTest, HeadlessProgramsThePackagesImage) {
     auto device = startDevice();
-    auto updater = run(test::testTrustProgram(),
-                       {"--headless", "--port", "COM5", "--firmware", packagePath});
+    auto updater =
+        run(test::testTrustProgram(), {"--headless", "--port", "COM5", "--firmware", packagePath});
     EXPECT_EQ(updater.wait(60s), 0) << updater.standardError();
     const std::string out = updater.standardOutput();
     EXPECT_NE(out.find("Firmware package: Test firmware 9.8.7, signed by "), std::string::npos)
@@ -109,7 +109,8 @@ TEST_F(PackageProgramTest, EventsNameThePackageItsSignerAndDigest) {
     ASSERT_TRUE(firmware) << updater.standardOutput();
     EXPECT_EQ((*firmware)["name"], "Test firmware");
     EXPECT_EQ((*firmware)["release"], "9.8.7");
-    EXPECT_EQ((*firmware)["signer"], package::keyIdText(pack::keyIdOf(trustedSigner().publicPoint())));
+    EXPECT_EQ((*firmware)["signer"],
+              package::keyIdText(pack::keyIdOf(trustedSigner().publicPoint())));
     EXPECT_EQ((*firmware)["sha256"].get<std::string>().size(), 64u);
     EXPECT_TRUE(holdsPackageImage(*device));
 }
@@ -133,9 +134,9 @@ TEST_P(PackageRefusalTest, EndsWithItsReasonBeforeTheDeviceHearsAByte) {
     test::writeFile(packagePath, GetParam().make(content));
     auto device = startDevice();
     const auto before = device->programMemory();
-    auto updater = run(GetParam().shippedProgram ? test::kestrovanProgram()
-                                                 : test::testTrustProgram(),
-                       {"--headless", "--port", "COM5", "--firmware", packagePath});
+    auto updater =
+        run(GetParam().shippedProgram ? test::kestrovanProgram() : test::testTrustProgram(),
+            {"--headless", "--port", "COM5", "--firmware", packagePath});
     EXPECT_EQ(updater.wait(60s), 2);
     const std::string errors = updater.standardError();
     EXPECT_NE(errors.find(packagePath + ": the firmware package is refused: " + GetParam().reason),
@@ -152,30 +153,29 @@ std::vector<std::uint8_t> signedByTestSigner(const package::PackageContent& cont
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, PackageRefusalTest,
-    ::testing::Values(
-        Refusal{"ShippedBuildTrustsNoSigner", true, signedByTestSigner,
-                "this build of Kestrovan trusts no package signer"},
-        Refusal{"ByteFlipped", false,
-                [](const auto& content) {
-                    auto bytes = signedByTestSigner(content);
-                    bytes[bytes.size() / 3] ^= 0x10;
-                    return bytes;
-                },
-                "its signature does not match its contents"},
-        Refusal{"CutShort", false,
-                [](const auto& content) {
-                    auto bytes = signedByTestSigner(content);
-                    bytes.resize(bytes.size() - 30);
-                    return bytes;
-                },
-                "the file is cut short"},
-        Refusal{"NewerFormat", false,
-                [](const auto& content) {
-                    auto bytes = signedByTestSigner(content);
-                    bytes[8] = 7;
-                    return bytes;
-                },
-                "it is a package of format 7, made for a newer Kestrovan"}),
+    ::testing::Values(Refusal{"ShippedBuildTrustsNoSigner", true, signedByTestSigner,
+                              "this build of Kestrovan trusts no package signer"},
+                      Refusal{"ByteFlipped", false,
+                              [](const auto& content) {
+                                  auto bytes = signedByTestSigner(content);
+                                  bytes[bytes.size() / 3] ^= 0x10;
+                                  return bytes;
+                              },
+                              "its signature does not match its contents"},
+                      Refusal{"CutShort", false,
+                              [](const auto& content) {
+                                  auto bytes = signedByTestSigner(content);
+                                  bytes.resize(bytes.size() - 30);
+                                  return bytes;
+                              },
+                              "the file is cut short"},
+                      Refusal{"NewerFormat", false,
+                              [](const auto& content) {
+                                  auto bytes = signedByTestSigner(content);
+                                  bytes[8] = 7;
+                                  return bytes;
+                              },
+                              "it is a package of format 7, made for a newer Kestrovan"}),
     [](const auto& refusal) { return refusal.param.name; });
 
 TEST_F(PackageProgramTest, APackageWithoutAnImageForTheDeviceWritesNothing) {
@@ -186,8 +186,8 @@ TEST_F(PackageProgramTest, APackageWithoutAnImageForTheDeviceWritesNothing) {
     test::writeFile(packagePath, test::signedPackage(content, trustedSigner()));
     auto device = startDevice();
     const auto before = device->programMemory();
-    auto updater = run(test::testTrustProgram(),
-                       {"--headless", "--port", "COM5", "--firmware", packagePath});
+    auto updater =
+        run(test::testTrustProgram(), {"--headless", "--port", "COM5", "--firmware", packagePath});
     EXPECT_EQ(updater.wait(60s), 1) << updater.standardOutput();
     EXPECT_EQ(device->programMemory(), before);
 }
@@ -197,10 +197,11 @@ TEST_F(PackageProgramTest, FirmwareInfoDescribesThePackageAndWhetherThisBuildTru
     EXPECT_EQ(trusting.wait(60s), 0) << trusting.standardError();
     const std::string out = trusting.standardOutput();
     for (const std::string& line : std::vector<std::string>{
-             "Package:  Test firmware\n", "Release:  9.8.7\n", "Made:     2026-12-17 00:00:00 UTC\n",
-          "Signer:   " + package::keyIdText(pack::keyIdOf(trustedSigner().publicPoint())) + "\n",
-          "Trusted:  yes, this build uses it\n", "  slot 0 6: dsPIC33FJ64 / PIC24HJ64\n",
-          "    program 34500 bytes, EEPROM 0 bytes\n"})
+             "Package:  Test firmware\n", "Release:  9.8.7\n",
+             "Made:     2026-12-17 00:00:00 UTC\n",
+             "Signer:   " + package::keyIdText(pack::keyIdOf(trustedSigner().publicPoint())) + "\n",
+             "Trusted:  yes, this build uses it\n", "  slot 0 6: dsPIC33FJ64 / PIC24HJ64\n",
+             "    program 34500 bytes, EEPROM 0 bytes\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
 
     auto shipped = run(test::kestrovanProgram(), {"--firmware-info", packagePath});
@@ -211,9 +212,9 @@ TEST_F(PackageProgramTest, FirmwareInfoDescribesThePackageAndWhetherThisBuildTru
 
 TEST_F(PackageProgramTest, TheStationsRecordsCarryThePackage) {
     const std::string log = files.path() + "/station.csv";
-    auto station = run(test::testTrustProgram(), {"--station", "--headless", "--simulate", "1",
-                                                  "--once", "--firmware", packagePath, "--log",
-                                                  log});
+    auto station =
+        run(test::testTrustProgram(), {"--station", "--headless", "--simulate", "1", "--once",
+                                       "--firmware", packagePath, "--log", log});
     EXPECT_EQ(station.wait(120s), 0) << station.standardOutput() << station.standardError();
     std::ifstream file(log);
     std::stringstream text;
@@ -221,8 +222,7 @@ TEST_F(PackageProgramTest, TheStationsRecordsCarryThePackage) {
     std::ifstream package(packagePath, std::ios::binary);
     const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(package), {}};
     const std::string digest = platform::sha256Hex(written.data(), written.size());
-    EXPECT_NE(text.str().find(",\"Test firmware\",\"9.8.7\",\"" + digest + "\""),
-              std::string::npos)
+    EXPECT_NE(text.str().find(",\"Test firmware\",\"9.8.7\",\"" + digest + "\""), std::string::npos)
         << text.str();
     EXPECT_NE(station.standardError().find("kestrovan: firmware package Test firmware 9.8.7"),
               std::string::npos)

@@ -10,8 +10,8 @@
 #include "sim/simulated_device.h"
 #include "tests/firmware_package/package_maker.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/qt/edition_b_window.h"
 #include "ui/qt/edition_a_window.h"
+#include "ui/qt/edition_b_window.h"
 #include "ui/qt/version_window.h"
 
 #include <QDropEvent>

@@ -84,8 +84,8 @@ TEST_F(WineFirmware, APackageOnTheCommandLineIsNamedAndProgrammed) {
         mainWindow([](const json& w) { return test::panelsHold(w, "Program OK"); }, 90s);
     ASSERT_TRUE(done) << WineDesktop::survey(image).dump();
     const auto memory = device->stop();
-    const auto expected = test::plainProgram(test::imageInSlot(content, 0, firmwareColumn),
-                                             scrambleKey());
+    const auto expected =
+        test::plainProgram(test::imageInSlot(content, 0, firmwareColumn), scrambleKey());
     ASSERT_GE(memory.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin() + 8, expected.end(), memory.begin() + 8));
 }

@@ -102,7 +102,8 @@ TEST_F(WineEditionBWindow, StopDuringTheTransferAbortsAndStartComesBack) {
     open("6");
     ASSERT_NO_FATAL_FAILURE(startAndAwaitTheTransfer());
     ASSERT_TRUE(WineDesktop::act("click", program, "STOP")) << WineDesktop::survey(program).dump();
-    EXPECT_TRUE(windowOnce([](const json& w) { return test::panelsHold(w, " User Abort !! "); }, 30s))
+    EXPECT_TRUE(
+        windowOnce([](const json& w) { return test::panelsHold(w, " User Abort !! "); }, 30s))
         << WineDesktop::survey(program).dump();
     EXPECT_TRUE(windowOnce(startUsable, 10s));
 }

@@ -264,8 +264,8 @@ void FormWindow::dropFiles(HDROP drop) {
     DragFinish(drop);
     const std::wstring extension = L".kvfw";
     if (events_ && path.size() > extension.size() &&
-        CompareStringOrdinal(path.c_str() + path.size() - extension.size(), -1,
-                             extension.c_str(), -1, TRUE) == CSTR_EQUAL)
+        CompareStringOrdinal(path.c_str() + path.size() - extension.size(), -1, extension.c_str(),
+                             -1, TRUE) == CSTR_EQUAL)
         events_->fileDropped(platform::utf8Of(path));
 }
 
