@@ -46,8 +46,8 @@ KeyHandle readPem(const std::string& path, bool privateKey, std::string& why) {
     }
     char curve[64] = {};
     if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_EC ||
-        !EVP_PKEY_get_utf8_string_param(key.get(), OSSL_PKEY_PARAM_GROUP_NAME, curve,
-                                        sizeof curve, nullptr) ||
+        !EVP_PKEY_get_utf8_string_param(key.get(), OSSL_PKEY_PARAM_GROUP_NAME, curve, sizeof curve,
+                                        nullptr) ||
         std::strcmp(curve, "prime256v1") != 0) {
         why = "is not a key on the curve P-256 (prime256v1)";
         return nullptr;
@@ -95,12 +95,19 @@ std::optional<SigningKey> SigningKey::read(const std::string& path, std::string&
     return SigningKey(std::make_unique<Key>(std::move(key)), *point);
 }
 
+std::optional<SigningKey> SigningKey::generate() {
+    KeyHandle key(EVP_EC_gen("P-256"));
+    const auto point = key ? pointOf(key.get()) : std::nullopt;
+    if (!point)
+        return std::nullopt;
+    return SigningKey(std::make_unique<Key>(std::move(key)), *point);
+}
+
 std::optional<package::Signature> SigningKey::sign(std::span<const std::uint8_t> message) const {
     std::unique_ptr<EVP_MD_CTX, OpenSslFree<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
     std::size_t length = 0;
     if (!context ||
-        EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key_->handle) !=
-            1 ||
+        EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key_->handle) != 1 ||
         EVP_DigestSign(context.get(), nullptr, &length, message.data(), message.size()) != 1)
         return std::nullopt;
     std::vector<unsigned char> der(length);
