@@ -1,7 +1,9 @@
 // kestrovan-icons: draws the program's icon at build time, into a hicolor icon tree or
 // into the Windows program's icon file:
-//   kestrovan-icons OUTPUT_DIR ICON_NAME
-// writes OUTPUT_DIR/scalable/apps/ICON_NAME.svg and OUTPUT_DIR/NxN/apps/ICON_NAME.png;
+//   kestrovan-icons OUTPUT_DIR ICON_NAME [CONTEXT]
+// writes OUTPUT_DIR/scalable/CONTEXT/ICON_NAME.svg and OUTPUT_DIR/NxN/CONTEXT/ICON_NAME.png,
+// CONTEXT "apps" unless given: the same wing also stands for the program's firmware
+// packages, under "mimetypes";
 //   kestrovan-icons --ico FILE
 // writes FILE, an .ico with the sizes Windows shows (title bar, taskbar, Explorer);
 //   kestrovan-icons --logo DIR
@@ -93,8 +95,9 @@ bool writeLogo(int argc, char** argv, const QString& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrovan-icons OUTPUT_DIR ICON_NAME\n"
+    const bool treeWithContext = argc == 4 && !std::string_view(argv[1]).starts_with("--");
+    if (argc != 3 && !treeWithContext) {
+        std::fprintf(stderr, "usage: kestrovan-icons OUTPUT_DIR ICON_NAME [CONTEXT]\n"
                              "       kestrovan-icons --ico FILE\n"
                              "       kestrovan-icons --logo DIR\n");
         return 2;
@@ -113,9 +116,10 @@ int main(int argc, char** argv) {
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);
-    bool written = writeSvg(root + "/scalable/apps", name);
+    const QString context = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString("apps");
+    bool written = writeSvg(root + "/scalable/" + context, name);
     for (const int size : pngSizes)
-        written = writePng(root + QString("/%1x%1/apps").arg(size), name, size) && written;
+        written = writePng(root + QString("/%1x%1/").arg(size) + context, name, size) && written;
     if (!written) {
         std::fprintf(stderr, "kestrovan-icons: cannot write the icons into %s\n", argv[1]);
         return 1;

@@ -95,6 +95,14 @@ std::optional<SigningKey> SigningKey::read(const std::string& path, std::string&
     return SigningKey(std::make_unique<Key>(std::move(key)), *point);
 }
 
+std::optional<SigningKey> SigningKey::generate() {
+    KeyHandle key(EVP_EC_gen("P-256"));
+    const auto point = key ? pointOf(key.get()) : std::nullopt;
+    if (!point)
+        return std::nullopt;
+    return SigningKey(std::make_unique<Key>(std::move(key)), *point);
+}
+
 std::optional<package::Signature> SigningKey::sign(std::span<const std::uint8_t> message) const {
     std::unique_ptr<EVP_MD_CTX, OpenSslFree<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
     std::size_t length = 0;

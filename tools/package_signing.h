@@ -20,6 +20,9 @@ class SigningKey {
     // A P-256 private key from a PEM file; nothing, with why (the file not named in it),
     // for any other file.
     static std::optional<SigningKey> read(const std::string& path, std::string& why);
+    // A new key that never leaves memory: a signer of packages that only one run uses
+    // (a benchmark, a fuzz target) and no build trusts. Nothing when OpenSSL fails.
+    static std::optional<SigningKey> generate();
     ~SigningKey();
     SigningKey(SigningKey&&) noexcept;
     SigningKey& operator=(SigningKey&&) noexcept;
