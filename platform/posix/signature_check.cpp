@@ -7,6 +7,7 @@
 #include <openssl/param_build.h>
 
 #include <memory>
+#include <vector>
 
 namespace kv::platform {
 namespace {
