@@ -14,6 +14,7 @@
 #include "ui/qt/edition_b_window.h"
 #include "ui/qt/version_window.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
