@@ -75,9 +75,13 @@ void EventStatusView::announceFirmware(const package::OpenedPackage& package) {
                                {"sha256", package.sha256}});
 }
 
-void EventStatusView::announceStart(std::string_view port, std::string_view editionText) {
-    stream_.write("start",
-                  {{"port", port}, {"edition", editionText}, {"version", KESTROVAN_VERSION}});
+void EventStatusView::announceStart(std::string_view port, std::string_view editionText,
+                                    std::optional<int> latencyTimerMs) {
+    nlohmann::ordered_json fields = {
+        {"port", port}, {"edition", editionText}, {"version", KESTROVAN_VERSION}};
+    if (latencyTimerMs)
+        fields["latency_timer_ms"] = *latencyTimerMs;
+    stream_.write("start", fields);
 }
 
 void EventStatusView::announceVerdict(bool success, int exitStatus) {

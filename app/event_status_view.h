@@ -14,6 +14,7 @@
 #include "firmware_package/package_opening.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -22,7 +23,9 @@ class EventStatusView : public StatusView, public ProgressControl, public Status
   public:
     explicit EventStatusView(EventStream& stream) : stream_(stream) {}
 
-    void announceStart(std::string_view port, std::string_view editionText);
+    // latencyTimerMs: the latency timer of the port's adapter driver, when it keeps one.
+    void announceStart(std::string_view port, std::string_view editionText,
+                       std::optional<int> latencyTimerMs);
     // The firmware package the run programs, when one is used.
     void announceFirmware(const package::OpenedPackage& package);
     // The verdict event; success and exitStatus are the run's.

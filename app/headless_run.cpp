@@ -1,5 +1,6 @@
 #include "app/headless_run.h"
 
+#include "app/adapter_hints.h"
 #include "app/console_status_view.h"
 #include "app/edition_setup.h"
 #include "app/event_status_view.h"
@@ -12,6 +13,7 @@
 #include "engine/outcome_report.h"
 #include "engine/presence_watch.h"
 #include "firmware_package/firmware_in_use.h"
+#include "platform/adapter_driver.h"
 #include "platform/console.h"
 #include "platform/escaped_controls.h"
 #include "platform/pending_messages.h"
@@ -139,16 +141,23 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         engine.openPortIndex = static_cast<std::int16_t>(engine.portIndex - 1);
     }
 
+    const bool noPort = engine.portIndex < 0;
+    const int comNumber = engine.portIndex + 1;
+    // Read before the port is opened: a run slowed by its adapter says why from its start.
+    const std::optional<int> latencyTimerMs =
+        noPort ? std::nullopt : platform::adapterLatencyTimerMs(comNumber);
     if (options.events) {
-        const bool noPort = engine.portIndex < 0;
-        events.announceStart(noPort ? "-----" : "COM" + std::to_string(engine.portIndex + 1),
-                             editionText);
+        events.announceStart(noPort ? "-----" : "COM" + std::to_string(comNumber), editionText,
+                             latencyTimerMs);
         if (const package::OpenedPackage* package = package::firmwarePackageInUse())
             events.announceFirmware(*package);
-    } else if (const package::OpenedPackage* package = package::firmwarePackageInUse()) {
-        std::printf("Firmware package: %s, signed by %s\n",
-                    escapedControls(package::firmwareInUseLabel()).c_str(),
-                    package::keyIdText(package->signer).c_str());
+    } else {
+        if (const package::OpenedPackage* package = package::firmwarePackageInUse())
+            std::printf("Firmware package: %s, signed by %s\n",
+                        escapedControls(package::firmwareInUseLabel()).c_str(),
+                        package::keyIdText(package->signer).c_str());
+        if (const std::string hint = latencyTimerHint(comNumber, latencyTimerMs); !hint.empty())
+            std::printf("%s\n", hint.c_str());
     }
     bool succeeded = false;
     int watchStatus = exitSuccess;

@@ -28,7 +28,7 @@ std::optional<int> runWindowlessMode(int argc, char** argv) {
         std::printf("%s\n", buildTitleText().c_str());
         return 0;
     case ProgramMode::listPorts:
-        return listPorts();
+        return listPorts(stdout, stderr);
     case ProgramMode::firmwareInfo:
         return describeFirmwarePackage(*parsed.options->firmwareFile, stdout, stderr);
     case ProgramMode::headless:

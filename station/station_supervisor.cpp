@@ -1,5 +1,6 @@
 #include "station/station_supervisor.h"
 
+#include "app/adapter_hints.h"
 #include "app/program_options.h"
 #include "app/trimmed_text.h"
 #include "engine/outcome_report.h"
@@ -8,6 +9,7 @@
 #include "serial/port_list.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -105,6 +107,9 @@ struct StationSupervisor::Port {
     bool noDevice = false;
     // Ends without a verdict in a row, for the pause before the next start.
     int failures = 0;
+    // The latency timer of the adapter's driver as the last worker reported it: the hint
+    // is worth saying when it changes, not at every device.
+    std::optional<int> latencyTimerMs;
     // Why the station ended the running worker; recorded as its verdict.
     std::optional<std::string> endCause;
     std::optional<Clock::time_point> forceAt;
@@ -219,6 +224,10 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
     if (!event.is_object())
         return;
     const std::string name = text(event, "event");
+    if (name == "start") {
+        tellLatencyTimer(port, optionalInt(event, "latency_timer_ms"));
+        return;
+    }
     if (name == "found") {
         port.found = event;
         port.row.state = PortState::programming;
@@ -250,6 +259,14 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         return;
     }
     view_.showRow(port.row);
+}
+
+void StationSupervisor::tellLatencyTimer(Port& port, std::optional<int> latencyTimerMs) {
+    if (std::exchange(port.latencyTimerMs, latencyTimerMs) == latencyTimerMs)
+        return;
+    if (const std::string hint = latencyTimerHint(port.row.comNumber, latencyTimerMs);
+        !hint.empty())
+        view_.showMessage(hint);
 }
 
 void StationSupervisor::handleVerdict(Port& port, const nlohmann::json& verdict) {

@@ -14,6 +14,9 @@
 // A worker that writes nothing for silenceLimit is hung: it is ended, "worker hung" is
 // recorded and its port re-armed. Ending a worker (hung, Stop, Ctrl-C) asks it to stop
 // as the stop button does, then ends it by force after stopGrace.
+//
+// A worker's start event carries the latency timer of its adapter's driver (Windows);
+// one that slows the updates is said as a message for its port whenever it changes.
 #include "platform/usb_adapter.h"
 #include "station/station_log.h"
 #include "station/station_view.h"
@@ -89,6 +92,7 @@ class StationSupervisor {
     void endWorker(Port& port, std::optional<std::string> cause = std::nullopt);
     void retryLater(Port& port, const std::string& why);
     void handleLine(Port& port, const std::string& line);
+    void tellLatencyTimer(Port& port, std::optional<int> latencyTimerMs);
     void handleVerdict(Port& port, const nlohmann::json& verdict);
     void handleEnd(Port& port, const WorkerEnd& end);
     bool record(Port& port, const std::string& verdictText, bool success,

@@ -16,18 +16,6 @@
 namespace kv::platform {
 namespace {
 
-std::string friendlyNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
-    DWORD size = 0;
-    SetupDiGetDeviceRegistryPropertyW(set, &device, SPDRP_FRIENDLYNAME, nullptr, nullptr, 0, &size);
-    if (size == 0)
-        return {};
-    std::wstring name(size / sizeof(wchar_t) + 1, L'\0');
-    if (!SetupDiGetDeviceRegistryPropertyW(set, &device, SPDRP_FRIENDLYNAME, nullptr,
-                                           reinterpret_cast<BYTE*>(name.data()), size, nullptr))
-        return {};
-    return utf8Of(name.c_str());
-}
-
 // The devices of the setup class "Ports", in the order SetupAPI gives them.
 DeviceSet setupApiPorts() {
     DeviceSet devices;
@@ -37,7 +25,8 @@ DeviceSet setupApiPorts() {
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
     for (DWORD member = 0; SetupDiEnumDeviceInfo(set.get(), member, &device); ++member)
-        devices.push_back({portNameOf(set.get(), device), friendlyNameOf(set.get(), device)});
+        devices.push_back({portNameOf(set.get(), device),
+                           devicePropertyText(set.get(), device, SPDRP_FRIENDLYNAME)});
     return devices;
 }
 

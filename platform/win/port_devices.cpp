@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <cfgmgr32.h>
+
 namespace kv::platform {
 
 HDEVINFO presentPorts() {
@@ -31,6 +33,36 @@ std::optional<std::string> portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
     if (result != ERROR_SUCCESS || type != REG_SZ)
         return std::nullopt;
     return utf8Of(name);
+}
+
+bool findPortDevice(HDEVINFO set, int comNumber, SP_DEVINFO_DATA& device) {
+    const std::string wanted = "COM" + std::to_string(comNumber);
+    device = SP_DEVINFO_DATA{};
+    device.cbSize = sizeof device;
+    for (DWORD member = 0; SetupDiEnumDeviceInfo(set, member, &device); ++member) {
+        if (portNameOf(set, device) == wanted)
+            return true;
+    }
+    return false;
+}
+
+std::string devicePropertyText(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property) {
+    DWORD size = 0;
+    SetupDiGetDeviceRegistryPropertyW(set, &device, property, nullptr, nullptr, 0, &size);
+    if (size == 0)
+        return {};
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    if (!SetupDiGetDeviceRegistryPropertyW(set, &device, property, nullptr,
+                                           reinterpret_cast<BYTE*>(text.data()), size, nullptr))
+        return {};
+    return utf8Of(text.c_str());
+}
+
+std::string instanceIdOf(DEVINST node) {
+    wchar_t id[MAX_DEVICE_ID_LEN + 1] = {};
+    if (CM_Get_Device_IDW(node, id, MAX_DEVICE_ID_LEN, 0) != CR_SUCCESS)
+        return {};
+    return utf8Of(id);
 }
 
 } // namespace kv::platform

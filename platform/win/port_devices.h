@@ -1,11 +1,13 @@
 #pragma once
 // The devices of the setup class "Ports" as SetupAPI lists them: the port dialog's
-// listing and the USB adapter behind a COM port both start here.
+// listing, the USB adapter behind a COM port and its driver's settings all start here.
 #include <optional>
 #include <string>
 #include <windows.h>
 
 #include <setupapi.h>
+
+#include <cfgmgr32.h>
 
 namespace kv::platform {
 
@@ -30,5 +32,16 @@ HDEVINFO presentPorts();
 
 // The "PortName" value of the device's hardware key; none when it cannot be read.
 std::optional<std::string> portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device);
+
+// The member of set whose port name is COM<comNumber>; false when none is.
+bool findPortDevice(HDEVINFO set, int comNumber, SP_DEVINFO_DATA& device);
+
+// A text property of the device (SPDRP_FRIENDLYNAME, SPDRP_SERVICE, ...); empty when it
+// has none.
+std::string devicePropertyText(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property);
+
+// The device's instance id ("USB\VID_0403&PID_6001\A10KZP3X"); empty when it cannot be
+// read.
+std::string instanceIdOf(DEVINST node);
 
 } // namespace kv::platform

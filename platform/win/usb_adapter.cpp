@@ -9,13 +9,6 @@
 namespace kv::platform {
 namespace {
 
-std::string instanceIdOf(DEVINST node) {
-    wchar_t id[MAX_DEVICE_ID_LEN + 1] = {};
-    if (CM_Get_Device_IDW(node, id, MAX_DEVICE_ID_LEN, 0) != CR_SUCCESS)
-        return {};
-    return utf8Of(id);
-}
-
 std::string locationOf(DEVINST node) {
     wchar_t text[256] = {};
     ULONG size = sizeof text - sizeof text[0];
@@ -46,14 +39,10 @@ UsbAdapter usbAdapterOf(int comNumber) {
     const DeviceInfoSet set(presentPorts());
     if (!set.valid())
         return {};
-    const std::string wanted = "COM" + std::to_string(comNumber);
     SP_DEVINFO_DATA device{};
-    device.cbSize = sizeof device;
-    for (DWORD member = 0; SetupDiEnumDeviceInfo(set.get(), member, &device); ++member) {
-        if (portNameOf(set.get(), device) == wanted)
-            return adapterAbove(device.DevInst);
-    }
-    return {};
+    if (!findPortDevice(set.get(), comNumber, device))
+        return {};
+    return adapterAbove(device.DevInst);
 }
 
 } // namespace kv::platform
