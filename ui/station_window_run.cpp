@@ -14,14 +14,12 @@ constexpr int supervisorPeriodMs = 20;
 
 void driveStationFromWindow(StationWindow& window, StationSupervisor& supervisor, QTimer& timer) {
     QObject::connect(&timer, &QTimer::timeout, &window, [&window, &supervisor, &timer] {
-        if (StationInterrupts::takeRequest())
-            window.Button1Click();
-        if (!supervisor.step(0)) {
-            timer.stop();
-            window.allowClose();
-            if (!supervisor.logBroken())
-                QApplication::quit();
-        }
+        if (window.form().supervise(supervisor))
+            return;
+        timer.stop();
+        // A window never shown is not closed by the form; the loop ends all the same.
+        if (!supervisor.logBroken())
+            QApplication::quit();
     });
     timer.start(supervisorPeriodMs);
 }
