@@ -1,6 +1,5 @@
 #include "forms/station_form.h"
 
-#include "app/edition.h"
 #include "station/station_run.h"
 #include "station/station_supervisor.h"
 
@@ -29,8 +28,9 @@ std::string stateText(const PortRow& row) {
 
 } // namespace
 
-StationForm::StationForm(WindowSurface& window) : window_(window), table_(window.table("Table1")) {
-    window_.setWindowCaption(buildTitleText() + " - Station");
+StationForm::StationForm(WindowSurface& window, std::string_view titleText)
+    : window_(window), table_(window.table("Table1")) {
+    window_.setWindowCaption(std::string(titleText) + " - Station");
 }
 
 int StationForm::rowOf(int comNumber) {

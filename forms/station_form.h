@@ -19,7 +19,8 @@ namespace kv::forms {
 
 class StationForm : public FormEvents, public StationView {
   public:
-    explicit StationForm(WindowSurface& window);
+    // titleText: the build's title, which the window's caption begins with.
+    StationForm(WindowSurface& window, std::string_view titleText);
 
     // Called by "Stop all" and by closing the window.
     void setStopHandler(std::function<void()> handler) { stopHandler_ = std::move(handler); }

@@ -215,7 +215,7 @@ TEST_F(FormsTest, StartIsUnusableForTheWholeRunAndACloseWaitsForItsEnd) {
 // the close waits for the workers.
 TEST(StationForm, RowsFollowTheirPortsAndStopWaitsForTheWorkers) {
     FakeWindow window(forms::stationFormDescription());
-    forms::StationForm form(window);
+    forms::StationForm form(window, "Updater 2.7");
     window.setEvents(&form);
     int stops = 0;
     form.setStopHandler([&] { ++stops; });
@@ -269,6 +269,7 @@ TEST(StationForm, RowsFollowTheirPortsAndStopWaitsForTheWorkers) {
     EXPECT_TRUE(window.control("Label3").visible());
     EXPECT_EQ(window.control("Label3").fontColour_, colourRed);
 
+    EXPECT_EQ(window.caption, "Updater 2.7 - Station");
     window.showWindow();
     form.click("Button1");
     EXPECT_EQ(stops, 1);
