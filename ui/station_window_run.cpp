@@ -1,4 +1,5 @@
 #include "station/station_run.h"
+#include "ui/qt/window_set.h"
 #include "ui/station_window.h"
 
 #include <QApplication>
@@ -30,7 +31,8 @@ int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     if (!station)
         return exitCode;
     QApplication application(argc, argv);
-    StationWindow window;
+    WindowSet windows;
+    StationWindow& window = createStationWindow(windows);
     StationInterrupts interrupts;
     StationSupervisor supervisor(station->setup, *station->log, window);
     window.setStopHandler([&supervisor] { supervisor.requestStop(); });

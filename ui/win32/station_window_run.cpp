@@ -1,13 +1,9 @@
 #include "ui/win32/station_window_run.h"
 
-#include "app/edition.h"
-#include "forms/form_description.h"
-#include "forms/station_form.h"
 #include "station/station_run.h"
 #include "ui/exception_display.h"
-#include "ui/win32/application_window.h"
-#include "ui/win32/form_window.h"
 #include "ui/win32/message_loop.h"
+#include "ui/win32/window_set.h"
 
 #include <exception>
 
@@ -51,19 +47,15 @@ int runStationWindow(const ProgramOptions& options) {
     const auto station = prepareStation(options, exitCode);
     if (!station)
         return exitCode;
-    ApplicationWindow application;
-    FormWindow window(forms::stationFormDescription(), true, application.handle());
-    forms::StationForm form(window, buildTitleText());
-    window.setEvents(form);
-    application.setMainWindow(window.handle());
-    window.setApplicationTitle(window.windowCaption());
+    WindowSet windows;
+    forms::StationForm& form = windows.makeStationWindow();
     StationInterrupts interrupts;
     StationSupervisor supervisor(station->setup, *station->log, form);
     form.setStopHandler([&supervisor] { supervisor.requestStop(); });
     DrivenStation driven{form, supervisor};
     drivenStation = &driven;
     driven.timer = SetTimer(nullptr, 0, supervisorPeriodMs, &superviseStation);
-    window.showWindow();
+    windows.mainWindow().showWindow();
     runMessageLoop();
     if (drivenStation) {
         KillTimer(nullptr, driven.timer);
