@@ -18,8 +18,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 
 namespace kv {
 namespace {
@@ -258,8 +258,8 @@ TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
         return "Z:" + path;
     };
     const std::string page = ports.path() + "/report.html";
-    auto report = wine({console, "--results-report", "csv:" + windowsPath(log), "--output",
-                        windowsPath(page)});
+    auto report = wine(
+        {console, "--results-report", "csv:" + windowsPath(log), "--output", windowsPath(page)});
     EXPECT_EQ(report.wait(60s), 0) << report.standardError();
     std::ifstream written(page);
     const std::string html((std::istreambuf_iterator<char>(written)), {});
