@@ -3,10 +3,12 @@
 // they are drawn. A renderer (Qt Widgets on Linux, Win32 controls on Windows) builds the
 // controls from the form's description and implements these interfaces: one Control per
 // control, the engine's ProgressControl and StatusBarControl for progress bars and status
-// bars, a ListControl for list and drop-down boxes, and one WindowSurface per window.
+// bars, a ListControl for list and drop-down boxes, a TableControl for tables, and one
+// WindowSurface per window.
 //
-// Texts are 8-bit (Latin-1) as the engine writes them, except list items, which are
-// UTF-8 (friendly port names come from the system in UTF-8). Colours are the engine's
+// Texts are 8-bit (Latin-1) as the engine writes them, except list items, table cells and
+// unicode captions, which are UTF-8 (friendly port names come from the system, the
+// station's texts from its workers' events, in UTF-8). Colours are the engine's
 // colour values (0x00BBGGRR, or colourBtnFace). Places are pixels at 96 dpi.
 #include "engine/controls.h"
 #include "engine/status_view.h"
@@ -58,6 +60,8 @@ class Control {
     virtual ~Control() = default;
 
     virtual void setCaption(std::string_view text) = 0;
+    // A caption in UTF-8, as the station's texts come (paths, the workers' events).
+    virtual void setUnicodeCaption(std::string_view text) = 0;
     virtual std::string caption() const = 0;
     virtual void setVisible(bool visible) = 0;
     virtual bool visible() const = 0;
@@ -91,6 +95,22 @@ class ListControl {
     virtual int selection() const = 0;
 };
 
+// A table: rows of cells, one per column. Cell texts are UTF-8, as the station's workers
+// write them.
+class TableControl {
+  public:
+    virtual ~TableControl() = default;
+
+    // A row at the end: its cells empty, its bars at none of 100, no colour of its own.
+    virtual void addRow() = 0;
+    virtual void removeRow(int row) = 0;
+    virtual int rowCount() const = 0;
+    virtual void setCellText(int row, int column, std::string_view text) = 0;
+    virtual void setCellProgress(int row, int column, int position, int maximum) = 0;
+    // A coloured caption's ground and text; colourBtnFace as the ground: the table's own.
+    virtual void setCellColours(int row, int column, Colour ground, Colour text) = 0;
+};
+
 // One window: its controls by their form names, and the window itself.
 class WindowSurface {
   public:
@@ -102,6 +122,7 @@ class WindowSurface {
     virtual ProgressControl& progressBar(std::string_view name) = 0;
     virtual StatusBarControl& statusBar(std::string_view name) = 0;
     virtual ListControl& list(std::string_view name) = 0;
+    virtual TableControl& table(std::string_view name) = 0;
 
     virtual void setWindowCaption(std::string_view text) = 0;
     virtual std::string windowCaption() const = 0;

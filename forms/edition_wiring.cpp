@@ -13,16 +13,22 @@ void wirePortDialog(EditionForm& mainForm, PortDialogForm& dialog) {
 
 } // namespace
 
-void wireEditionForms(const EditionForms& forms) {
-    if (forms.editionB) {
-        wirePortDialog(*forms.editionB, forms.portDialog);
-        forms.editionB->setPortDialog(&forms.portDialog);
-    } else if (forms.editionC) {
-        wirePortDialog(*forms.editionC, forms.portDialog);
-        forms.editionC->setPortDialog(&forms.portDialog);
+void makeEditionWindows(WindowMaker& maker, Edition edition, std::string_view editionText) {
+    EditionBForm* editionB = edition == Edition::B ? &maker.makeEditionB(editionText) : nullptr;
+    EditionCForm* editionC = edition == Edition::C ? &maker.makeEditionC(editionText) : nullptr;
+    EditionAForm& editionA = maker.makeEditionA(editionText, edition == Edition::A);
+    maker.makeInfoWindow();
+    PortDialogForm& portDialog = maker.makePortDialog();
+    VersionForm& version = maker.makeVersionWindow();
+    if (editionB) {
+        wirePortDialog(*editionB, portDialog);
+        editionB->setPortDialog(&portDialog);
+    } else if (editionC) {
+        wirePortDialog(*editionC, portDialog);
+        editionC->setPortDialog(&portDialog);
     } else {
-        wirePortDialog(forms.editionA, forms.portDialog);
-        forms.editionA.setCompanions(&forms.portDialog, &forms.version);
+        wirePortDialog(editionA, portDialog);
+        editionA.setCompanions(&portDialog, &version);
     }
 }
 

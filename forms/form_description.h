@@ -23,6 +23,8 @@ enum class ControlKind {
     statusBar,
     listBox,
     comboBox,
+    // Rows of cells under a row of column captions; the form adds and fills the rows.
+    table,
 };
 
 // The pictures an image control can show: the 204 x 67 logo and the 135 x 44 icon.
@@ -34,6 +36,18 @@ enum class BevelShape { box, frame };
 
 // stretch: the picture fills the box; proportional: scaled to fit, at the top left.
 enum class ImageFit { stretch, proportional };
+
+// What the cells of a table's column show: text; a bar filled to the cell's position of
+// its maximum; or a caption centred on a colour of its own (a verdict).
+enum class CellKind { text, progress, colouredCaption };
+
+struct TableColumn {
+    std::string_view caption{};
+    int width = 0;
+    CellKind cells = CellKind::text;
+    // Nothing: the table's font.
+    std::optional<Font> font{};
+};
 
 struct ControlDescription {
     std::string_view name{};
@@ -63,8 +77,10 @@ struct ControlDescription {
     // List and drop-down boxes: the designed entries, the first one selected.
     std::vector<std::string_view> items{};
     bool editable = false;
-    // List boxes: pixels per entry; 0 lets the renderer choose.
+    // List boxes and tables: pixels per entry or row; 0 lets the renderer choose.
     int itemHeight = 0;
+    // Tables: the columns, left to right; the last runs to the table's right edge.
+    std::vector<TableColumn> columns{};
     Picture picture = Picture::none;
     ImageFit fit = ImageFit::stretch;
     // The control that holds this one; empty for the window's client area.
@@ -107,5 +123,6 @@ const FormDescription& portDialogDescription();    // TForm3, "Setup"
 const FormDescription& versionWindowDescription(); // TForm4
 const FormDescription& editionBFormDescription();  // TForm5
 const FormDescription& editionCFormDescription();  // TForm6
+const FormDescription& stationFormDescription();   // the station's window
 
 } // namespace kv::forms

@@ -166,8 +166,6 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
         port.row.device.clear();
         port.row.done = 0;
         port.row.total = 0;
-        port.row.hasVerdict = false;
-        port.row.verdict.clear();
     }
     std::string error;
     if (!port.worker.start(setup_.program, port.row.comNumber, kind, setup_.firmwareFile, error)) {
@@ -233,6 +231,9 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         port.row.state = PortState::programming;
         port.row.device = text(event, "name");
         port.row.status.clear();
+        // The last verdict stays in front of the operator until the next device starts.
+        port.row.hasVerdict = false;
+        port.row.verdict.clear();
         // A device found after the log broke must not be programmed.
         if (logBroken_)
             endWorker(port);

@@ -34,7 +34,10 @@ std::string StationTerminalView::rowText(const PortRow& row) {
     const int filled = row.state == PortState::programming ? percent * barWidth / 100 : 0;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(barWidth - filled), '.');
-    const bool showVerdict = row.hasVerdict && row.state != PortState::programming;
+    // A port waiting for its next device shows its search: the terminal's row has one
+    // column for both, where the windows keep the last verdict beside the status.
+    const bool showVerdict =
+        row.hasVerdict && row.state != PortState::programming && row.state != PortState::waiting;
     const std::string last =
         showVerdict ? row.verdict + (row.awaitingServer ? awaitingServerMark : "") : row.status;
     char text[200];

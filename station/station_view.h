@@ -23,7 +23,8 @@ struct PortRow {
     int done = 0;
     int total = 0;
     std::string status;
-    // The last verdict shown, as the edition window shows it (blanks trimmed).
+    // The last verdict shown, as the edition window shows it (blanks trimmed); kept while
+    // the port waits for its next device, until that device answers.
     std::string verdict;
     bool success = false;
     bool hasVerdict = false;

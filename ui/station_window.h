@@ -1,14 +1,13 @@
 #pragma once
-// The station's window: a table with one row per port (port, device, a progress bar,
-// the status, the verdict coloured as the edition windows colour success and failure),
-// the totals, the log's path and a button that stops every worker. It only shows what
-// the supervisor reports; stopping goes back through stopRequested.
+// The station's window in Qt: the station's form (forms/station_description.cpp) drawn
+// by the Qt renderer, with the form's handlers (forms/station_form.h), which show what
+// the supervisor reports; stopping goes back through the stop handler.
 #include "app/program_options.h"
+#include "forms/station_form.h"
 #include "station/station_view.h"
+#include "ui/qt/form_window.h"
 
-#include <QMainWindow>
 #include <functional>
-#include <map>
 
 class QLabel;
 class QPushButton;
@@ -21,23 +20,23 @@ class StationSupervisor;
 
 namespace kv::ui {
 
-class StateProgressBar;
-class FormLabel;
-
-class StationWindow : public QMainWindow, public StationView {
+class StationWindow : public MainFormWindow, public StationView {
   public:
     explicit StationWindow(QWidget* parent = nullptr);
 
+    forms::StationForm& form() { return form_; }
     // Called by "Stop all" and by closing the window.
-    void setStopHandler(std::function<void()> handler) { stopHandler_ = std::move(handler); }
+    void setStopHandler(std::function<void()> handler) { form_.setStopHandler(std::move(handler)); }
     // Once set, closing the window is allowed (the workers have ended).
-    void allowClose() { closeAllowed_ = true; }
+    void allowClose() { form_.allowClose(); }
 
-    void showRow(const PortRow& row) override;
-    void removeRow(int comNumber) override;
-    void showTotals(const StationTotals& totals) override;
-    void showLogPath(const std::string& path) override;
-    void showMessage(const std::string& text) override;
+    void showRow(const PortRow& row) override { form_.showRow(row); }
+    void removeRow(int comNumber) override { form_.removeRow(comNumber); }
+    void showTotals(const StationTotals& totals) override { form_.showTotals(totals); }
+    void showLogPath(const std::string& path) override { form_.showLogPath(path); }
+    void showMessage(const std::string& text) override { form_.showMessage(text); }
+
+    void Button1Click() { form_.stopAll(); }
 
     QTableWidget* Table1 = nullptr;
     QLabel* Label1 = nullptr;       // totals
@@ -45,17 +44,8 @@ class StationWindow : public QMainWindow, public StationView {
     QLabel* Label3 = nullptr;       // message
     QPushButton* Button1 = nullptr; // Stop all
 
-    void Button1Click();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
-    int rowOf(int comNumber);
-
-    std::map<int, int> rowIndex_;
-    std::function<void()> stopHandler_;
-    bool closeAllowed_ = false;
+    forms::StationForm form_;
 };
 
 // Lets supervisor read its workers' events from the window's event loop, every period

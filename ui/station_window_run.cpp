@@ -1,4 +1,5 @@
 #include "station/station_run.h"
+#include "ui/qt/window_set.h"
 #include "ui/station_window.h"
 
 #include <QApplication>
@@ -14,14 +15,12 @@ constexpr int supervisorPeriodMs = 20;
 
 void driveStationFromWindow(StationWindow& window, StationSupervisor& supervisor, QTimer& timer) {
     QObject::connect(&timer, &QTimer::timeout, &window, [&window, &supervisor, &timer] {
-        if (StationInterrupts::takeRequest())
-            window.Button1Click();
-        if (!supervisor.step(0)) {
-            timer.stop();
-            window.allowClose();
-            if (!supervisor.logBroken())
-                QApplication::quit();
-        }
+        if (window.form().supervise(supervisor))
+            return;
+        timer.stop();
+        // A window never shown is not closed by the form; the loop ends all the same.
+        if (!supervisor.logBroken())
+            QApplication::quit();
     });
     timer.start(supervisorPeriodMs);
 }
@@ -32,7 +31,8 @@ int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     if (!station)
         return exitCode;
     QApplication application(argc, argv);
-    StationWindow window;
+    WindowSet windows;
+    StationWindow& window = createStationWindow(windows);
     StationInterrupts interrupts;
     StationSupervisor supervisor(station->setup, *station->log, window);
     window.setStopHandler([&supervisor] { supervisor.requestStop(); });

@@ -30,6 +30,9 @@ FakeWindow::FakeWindow(const forms::FormDescription& form)
         case forms::ControlKind::comboBox:
             lists_[name];
             break;
+        case forms::ControlKind::table:
+            tables_.emplace(name, FakeTable(control.columns.size()));
+            break;
         default:
             break;
         }
@@ -73,6 +76,44 @@ FakeList& FakeWindow::list(std::string_view name) {
         return found->second;
     ADD_FAILURE() << form_.name << " has no list " << name;
     return nowhere;
+}
+
+FakeTable& FakeWindow::table(std::string_view name) {
+    static FakeTable nowhere;
+    return described(name, forms::ControlKind::table) ? tables_.find(name)->second : nowhere;
+}
+
+FakeCell& FakeTable::cell(int row, int column) {
+    static FakeCell nowhere;
+    if (row < 0 || row >= rowCount() || column < 0 || static_cast<std::size_t>(column) >= columns) {
+        ADD_FAILURE() << "no cell at row " << row << ", column " << column;
+        return nowhere;
+    }
+    return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+void FakeTable::removeRow(int row) {
+    if (row < 0 || row >= rowCount()) {
+        ADD_FAILURE() << "no row " << row << " to remove";
+        return;
+    }
+    rows.erase(rows.begin() + row);
+}
+
+void FakeTable::setCellText(int row, int column, std::string_view text) {
+    cell(row, column).text = text;
+}
+
+void FakeTable::setCellProgress(int row, int column, int position, int maximum) {
+    FakeCell& at = cell(row, column);
+    at.position = position;
+    at.maximum = maximum;
+}
+
+void FakeTable::setCellColours(int row, int column, Colour ground, Colour text) {
+    FakeCell& at = cell(row, column);
+    at.ground = ground;
+    at.textColour = text;
 }
 
 void FakeWindow::closeWindow() {

@@ -17,6 +17,7 @@ struct FakeControl : forms::Control {
     explicit FakeControl(const forms::ControlDescription& described);
 
     void setCaption(std::string_view text) override { caption_ = text; }
+    void setUnicodeCaption(std::string_view text) override { caption_ = text; }
     std::string caption() const override { return caption_; }
     void setVisible(bool visible) override { visible_ = visible; }
     bool visible() const override { return visible_; }
@@ -75,6 +76,30 @@ struct FakeList : forms::ListControl {
     int selected = -1;
 };
 
+struct FakeCell {
+    std::string text;
+    int position = 0;
+    int maximum = 100;
+    Colour ground = colourBtnFace;
+    Colour textColour = colourBlack;
+};
+
+struct FakeTable : forms::TableControl {
+    explicit FakeTable(std::size_t columnCount = 0) : columns(columnCount) {}
+    void addRow() override { rows.emplace_back(columns); }
+    void removeRow(int row) override;
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    void setCellText(int row, int column, std::string_view text) override;
+    void setCellProgress(int row, int column, int position, int maximum) override;
+    void setCellColours(int row, int column, Colour ground, Colour text) override;
+
+    // The cell asked for; one that does not exist fails the test.
+    FakeCell& cell(int row, int column);
+
+    std::size_t columns;
+    std::vector<std::vector<FakeCell>> rows;
+};
+
 class FakeWindow : public forms::WindowSurface {
   public:
     explicit FakeWindow(const forms::FormDescription& form);
@@ -86,6 +111,7 @@ class FakeWindow : public forms::WindowSurface {
     FakeProgress& progressBar(std::string_view name) override;
     FakeStatusBar& statusBar(std::string_view name) override;
     FakeList& list(std::string_view name) override;
+    FakeTable& table(std::string_view name) override;
     void setWindowCaption(std::string_view text) override { caption = text; }
     std::string windowCaption() const override { return caption; }
     void setApplicationTitle(std::string_view text) override { applicationTitle = text; }
@@ -114,6 +140,7 @@ class FakeWindow : public forms::WindowSurface {
     std::map<std::string, FakeProgress, std::less<>> bars_;
     std::map<std::string, FakeStatusBar, std::less<>> statusBars_;
     std::map<std::string, FakeList, std::less<>> lists_;
+    std::map<std::string, FakeTable, std::less<>> tables_;
 };
 
 } // namespace kv::test

@@ -8,6 +8,7 @@
 #include "forms/edition_b_form.h"
 #include "forms/edition_c_form.h"
 #include "forms/port_dialog_form.h"
+#include "forms/station_form.h"
 #include "forms/version_form.h"
 #include "platform/devices.h"
 #include "serial/port_driver.h"
@@ -48,7 +49,8 @@ TEST(FormDescriptions, NamesAreUniqueAndEveryHolderComesFirst) {
     for (const forms::FormDescription* form :
          {&forms::editionAFormDescription(), &forms::infoFormDescription(),
           &forms::portDialogDescription(), &forms::versionWindowDescription(),
-          &forms::editionBFormDescription(), &forms::editionCFormDescription()}) {
+          &forms::editionBFormDescription(), &forms::editionCFormDescription(),
+          &forms::stationFormDescription()}) {
         SCOPED_TRACE(form->name);
         std::vector<std::string_view> seen;
         for (const forms::ControlDescription& control : form->controls) {
@@ -205,6 +207,79 @@ TEST_F(FormsTest, StartIsUnusableForTheWholeRunAndACloseWaitsForItsEnd) {
         EXPECT_FALSE(window.visible);
         EXPECT_EQ(readSetting("com", editionSelector(c.edition)), "4");
     }
+}
+
+// The station window's handlers: a row per port, found again by its port when it
+// changes and closed up when a port leaves; the verdict on green or red, an empty
+// verdict on the table's own colour; "Stop all" and a close both ask for the stop, and
+// the close waits for the workers.
+TEST(StationForm, RowsFollowTheirPortsAndStopWaitsForTheWorkers) {
+    FakeWindow window(forms::stationFormDescription());
+    forms::StationForm form(window, "Updater 2.7");
+    window.setEvents(&form);
+    int stops = 0;
+    form.setStopHandler([&] { ++stops; });
+    FakeTable& table = window.table("Table1");
+    constexpr int verdictColumn = 5;
+
+    struct Shown {
+        int comNumber;
+        PortState state;
+        std::string verdict;
+        bool success;
+        std::string statusCell;
+        Colour ground;
+    };
+    for (const Shown& shown : {
+             Shown{200, PortState::programming, "", false, "programming", colourBtnFace},
+             Shown{201, PortState::verdict, "Program OK", true, "verdict", colourGreen},
+             Shown{202, PortState::verdict, "CHK Error !!", false, "verdict", colourRed},
+             Shown{200, PortState::waiting, "", false, "waiting", colourBtnFace},
+         }) {
+        PortRow row;
+        row.comNumber = shown.comNumber;
+        row.state = shown.state;
+        row.done = 50;
+        row.total = 200;
+        row.verdict = shown.verdict;
+        row.success = shown.success;
+        row.hasVerdict = !shown.verdict.empty();
+        form.showRow(row);
+        const int at = shown.comNumber - 200;
+        SCOPED_TRACE(at);
+        EXPECT_EQ(table.cell(at, 0).text, "COM" + std::to_string(shown.comNumber));
+        EXPECT_EQ(table.cell(at, 4).text, shown.statusCell);
+        EXPECT_EQ(table.cell(at, 3).position, shown.state == PortState::programming ? 50 : 0);
+        EXPECT_EQ(table.cell(at, verdictColumn).text, shown.verdict);
+        EXPECT_EQ(table.cell(at, verdictColumn).ground, shown.ground);
+    }
+    EXPECT_EQ(table.rowCount(), 3);
+    form.removeRow(201);
+    ASSERT_EQ(table.rowCount(), 2);
+    PortRow later;
+    later.comNumber = 202;
+    form.showRow(later);
+    EXPECT_EQ(table.cell(1, 0).text, "COM202") << "the row below the one removed moved up";
+    EXPECT_EQ(table.cell(1, verdictColumn).text, "");
+
+    form.showTotals({3, 1, 412.5, 2});
+    EXPECT_EQ(window.control("Label1").caption(),
+              "Programmed 3   Failed 1   412.5 devices per hour, 2 wait for the result server");
+    form.showMessage("cannot write the log");
+    EXPECT_TRUE(window.control("Label3").visible());
+    EXPECT_EQ(window.control("Label3").fontColour_, colourRed);
+
+    EXPECT_EQ(window.caption, "Updater 2.7 - Station");
+    window.showWindow();
+    form.click("Button1");
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(window.control("Button1").enabled());
+    window.closeWindow();
+    EXPECT_EQ(stops, 2);
+    EXPECT_TRUE(window.visible) << "the window waits for the workers to end";
+    form.allowClose();
+    window.closeWindow();
+    EXPECT_FALSE(window.visible);
 }
 
 } // namespace

@@ -70,6 +70,33 @@ TEST_F(StationDiscoveryTest, VanishingPortLeavesWithItsVerdictAndAnAppearingOneJ
     EXPECT_EQ(station.exitStatus(), 1);
 }
 
+// The operator sees a port's last verdict while it waits for the next device: it goes
+// only when that device answers.
+TEST_F(StationDiscoveryTest, RowKeepsItsVerdictUntilTheNextDeviceAnswers) {
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    auto device = startDevice(test::suitedDevice(), 54);
+    StationLog log(logPath());
+    RecordingStationView view;
+    StationSupervisor station({test::kestrovanProgram(), {54}, {54}, false}, log, view);
+    ASSERT_TRUE(stepUntil(station, [&] { return view.rows[54].hasVerdict; }));
+
+    device.reset();
+    ASSERT_TRUE(stepUntil(station, [&] { return view.rows[54].state == PortState::waiting; }))
+        << "the port is re-armed once its device has gone";
+    EXPECT_TRUE(view.rows[54].hasVerdict);
+    EXPECT_EQ(view.rows[54].verdict, "Program OK");
+    EXPECT_TRUE(view.rows[54].success);
+
+    auto next = startDevice(test::suitedDevice(), 54);
+    ASSERT_TRUE(stepUntil(station, [&] { return view.rows[54].state == PortState::programming; }));
+    EXPECT_FALSE(view.rows[54].hasVerdict);
+    EXPECT_EQ(view.rows[54].verdict, "");
+
+    station.requestStop();
+    while (station.step(50)) {
+    }
+}
+
 TEST_F(StationDiscoveryTest, LogThatFailsShowsNoVerdictAndStartsNoNewRun) {
     test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
     auto device = startDevice(test::suitedDevice(), 53);

@@ -32,10 +32,12 @@ int fontHeightOf(HWND control) {
     return font.lfHeight;
 }
 
-// The status bar's and the progress bar's classes, before the window that uses them.
+// The status bar's, the progress bar's and the list view's classes, before the window that
+// uses them.
 struct CommonControls {
     CommonControls() {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+        INITCOMMONCONTROLSEX controls{sizeof controls,
+                                      ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&controls);
     }
 };
@@ -127,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"EditionB", &forms::editionBFormDescription},
                       FormCase{"EditionC", &forms::editionCFormDescription},
                       FormCase{"PortDialog", &forms::portDialogDescription},
-                      FormCase{"VersionWindow", &forms::versionWindowDescription}),
+                      FormCase{"VersionWindow", &forms::versionWindowDescription},
+                      FormCase{"Station", &forms::stationFormDescription}),
     [](const ::testing::TestParamInfo<FormCase>& form) { return std::string(form.param.name); });
 
 class EditionBWindow : public ::testing::Test {

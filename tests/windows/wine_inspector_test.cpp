@@ -54,7 +54,7 @@ TEST_F(WineInspector, ReadsTheControlsAsTheWindowHoldsThem) {
     const auto& client = shown["client"];
     ASSERT_EQ(client.size(), 4u);
     EXPECT_EQ(client[2].get<int>() - client[0].get<int>(), 300);
-    EXPECT_EQ(client[3].get<int>() - client[1].get<int>(), 200);
+    EXPECT_EQ(client[3].get<int>() - client[1].get<int>(), 260);
     EXPECT_TRUE(shown["hasMenu"]);
 
     const json* press = test::controlOf(shown, "Button", "Press");
@@ -77,6 +77,19 @@ TEST_F(WineInspector, ReadsTheControlsAsTheWindowHoldsThem) {
     const json* list = test::nthControlOf(shown, "ListBox", 0);
     ASSERT_TRUE(list);
     EXPECT_EQ((*list)["items"], json::array({"COM1", "COM7"}));
+
+    // A report list's cells, each where the list draws it: the second column begins
+    // after the first's 80 pixels, inside the list's border.
+    const json* report = test::nthControlOf(shown, "SysListView32", 0);
+    ASSERT_TRUE(report);
+    ASSERT_EQ((*report)["rows"].size(), 1u);
+    const json& row = (*report)["rows"][0];
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0]["text"], "COM7");
+    EXPECT_EQ(row[1]["text"], "Program OK");
+    EXPECT_EQ(row[1]["rect"][0], client[0].get<int>() + 10 + 1 + 80);
+    EXPECT_EQ(row[1]["rect"][2], client[0].get<int>() + 10 + 1 + 80 + 100);
+    EXPECT_GT(row[1]["rect"][1].get<int>(), client[1].get<int>() + 150);
 }
 
 TEST_F(WineInspector, ActionsReachTheWindow) {

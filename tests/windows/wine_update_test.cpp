@@ -18,8 +18,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 
 namespace kv {
 namespace {
@@ -174,9 +174,10 @@ TEST_P(WineCommandLine, AnswersWithoutADevice) {
     EXPECT_NE(run.standardError().find(GetParam().error), std::string::npos) << run.standardError();
 }
 
-// The windowed program has no station window: it runs the station's terminal view as the
-// console one does, so a bench script may start either.
-TEST_F(WineUpdate, TheWindowedProgramRunsTheStationAsTheConsoleOneDoes) {
+// The windowed program checks a station's command line before its window opens, and
+// refuses it on standard error as the console one does, so a bench script may start
+// either.
+TEST_F(WineUpdate, TheWindowedProgramRefusesAStationAsTheConsoleOneDoes) {
     auto run =
         kestrovan({"--station", "--once", "--port", "COM199"}, {}, "KESTROVAN_WINDOWS_PROGRAM");
     EXPECT_EQ(run.wait(60s), 1);
@@ -199,17 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
 // One device on each of two pseudo-terminals mapped as COM ports: both programmed exactly
 // and logged once.
 // The station in the console program, its log in the test's folder and its terminal view
-// on a pipe.
+// on a pipe: asked for with --headless, or chosen by the console program itself.
 class WineStation : public WineUpdate {
   protected:
-    test::ChildProcess station(std::vector<std::string> arguments) {
+    test::ChildProcess station(std::vector<std::string> arguments, bool headless = true) {
         std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
         if (console.empty())
             console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
         std::string windowsLog = "Z:" + log;
         std::replace(windowsLog.begin(), windowsLog.end(), '/', '\\');
-        arguments.insert(arguments.begin(),
-                         {console, "--station", "--headless", "--log", windowsLog});
+        arguments.insert(arguments.begin(), {console, "--station", "--log", windowsLog});
+        if (headless)
+            arguments.push_back("--headless");
         return wine(arguments);
     }
 
@@ -256,8 +258,8 @@ TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
         return "Z:" + path;
     };
     const std::string page = ports.path() + "/report.html";
-    auto report = wine({console, "--results-report", "csv:" + windowsPath(log), "--output",
-                        windowsPath(page)});
+    auto report = wine(
+        {console, "--results-report", "csv:" + windowsPath(log), "--output", windowsPath(page)});
     EXPECT_EQ(report.wait(60s), 0) << report.standardError();
     std::ifstream written(page);
     const std::string html((std::istreambuf_iterator<char>(written)), {});
@@ -270,11 +272,13 @@ TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
 }
 
 // Ctrl-C in the station's console (Wine turns the interrupt signal into it): the update
-// under way stops through its worker's stop event and its verdict is logged.
+// under way stops through its worker's stop event and its verdict is logged. Without
+// --headless: the console program keeps the terminal view, where kestrovan.exe opens the
+// station's window.
 TEST_F(WineStation, CtrlCStopsTheRunningUpdateAndLogsIt) {
     auto device = startDevice(13, {"--flash-delay", "20"});
     listPorts({{13, device->devicePath()}});
-    auto run = station({"--port", "COM13"});
+    auto run = station({"--port", "COM13"}, false);
     EXPECT_TRUE(waitFor(
         [&] { return textOf(run.standardOutput()).find(" programming ") != std::string::npos; },
         90s))

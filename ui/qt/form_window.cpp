@@ -7,6 +7,7 @@
 #include "ui/qt/logo_artwork.h"
 #include "ui/qt/panel_status_bar.h"
 #include "ui/qt/qt_list_control.h"
+#include "ui/qt/qt_table_control.h"
 #include "ui/qt/state_progress_bar.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableWidget>
 #include <QUrl>
 #include <type_traits>
 
@@ -112,6 +114,8 @@ QWidget* makeWidget(const ControlDescription& control, QWidget* parent, FormEven
             box->setCurrentIndex(0);
         return box;
     }
+    case ControlKind::table:
+        return makeTable(control, parent);
     }
     return new QWidget(parent);
 }
@@ -150,8 +154,17 @@ void RenderedControls::build(const forms::FormDescription& form, QWidget& client
             lists_.emplace(name, std::make_unique<QtComboBoxList>(*box));
         else if (auto* list = qobject_cast<QListWidget*>(made))
             lists_.emplace(name, std::make_unique<QtListBoxList>(*list, control.itemHeight));
+        else if (auto* table = qobject_cast<QTableWidget*>(made))
+            tables_.emplace(name, std::make_unique<QtTableControl>(*table, control));
         controls_.emplace(name, std::make_unique<QtControl>(*made, control.kind));
     }
+}
+
+forms::TableControl& RenderedControls::table(std::string_view name) {
+    const auto found = tables_.find(name);
+    if (found == tables_.end())
+        unknownControl(name);
+    return *found->second;
 }
 
 QtControl& RenderedControls::control(std::string_view name) {
@@ -189,6 +202,20 @@ FormWindow<Frame>::FormWindow(const forms::FormDescription& form, QWidget* paren
     }
     controls_.build(form, *client, events_);
     if constexpr (std::is_base_of_v<QMainWindow, Frame>) {
+        if (form.menu.empty())
+            this->setFixedSize(form.client.width, form.client.height);
+        else
+            buildMenu(form);
+    } else if (form.client.width > 0) {
+        this->setFixedSize(form.client.width, form.client.height);
+    }
+    if (form.place)
+        this->move(form.place->x, form.place->y);
+}
+
+// The edition windows, which have a menu bar, take a package dropped on them.
+template <typename Frame> void FormWindow<Frame>::buildMenu(const forms::FormDescription& form) {
+    if constexpr (std::is_base_of_v<QMainWindow, Frame>) {
         QMenuBar* menu = this->menuBar();
         menu->setObjectName(fromLatin1(form.menuName));
         for (const forms::MenuItem& item : form.menu) {
@@ -203,11 +230,7 @@ FormWindow<Frame>::FormWindow(const forms::FormDescription& form, QWidget* paren
         this->setAcceptDrops(true);
         // The menu bar adds to the designed client area.
         this->setFixedSize(form.client.width, form.client.height + menu->sizeHint().height());
-    } else if (form.client.width > 0) {
-        this->setFixedSize(form.client.width, form.client.height);
     }
-    if (form.place)
-        this->move(form.place->x, form.place->y);
 }
 
 template <typename Frame> forms::Control& FormWindow<Frame>::control(std::string_view name) {
@@ -224,6 +247,10 @@ template <typename Frame> StatusBarControl& FormWindow<Frame>::statusBar(std::st
 
 template <typename Frame> forms::ListControl& FormWindow<Frame>::list(std::string_view name) {
     return controls_.list(name);
+}
+
+template <typename Frame> forms::TableControl& FormWindow<Frame>::table(std::string_view name) {
+    return controls_.table(name);
 }
 
 template <typename Frame> void FormWindow<Frame>::setWindowCaption(std::string_view text) {

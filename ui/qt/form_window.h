@@ -34,11 +34,13 @@ class RenderedControls {
 
     QtControl& control(std::string_view name);
     forms::ListControl& list(std::string_view name);
+    forms::TableControl& table(std::string_view name);
     QWidget& widget(std::string_view name) { return control(name).widget(); }
 
   private:
     std::map<std::string, std::unique_ptr<QtControl>, std::less<>> controls_;
     std::map<std::string, std::unique_ptr<forms::ListControl>, std::less<>> lists_;
+    std::map<std::string, std::unique_ptr<forms::TableControl>, std::less<>> tables_;
 };
 
 template <typename Frame> class FormWindow : public Frame, public forms::WindowSurface {
@@ -55,6 +57,7 @@ template <typename Frame> class FormWindow : public Frame, public forms::WindowS
     ProgressControl& progressBar(std::string_view name) override;
     StatusBarControl& statusBar(std::string_view name) override;
     forms::ListControl& list(std::string_view name) override;
+    forms::TableControl& table(std::string_view name) override;
     void setWindowCaption(std::string_view text) override;
     std::string windowCaption() const override;
     void setApplicationTitle(std::string_view text) override;
@@ -78,6 +81,9 @@ template <typename Frame> class FormWindow : public Frame, public forms::WindowS
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // A main window's menu bar.
+    void buildMenu(const forms::FormDescription& form);
+
     RenderedControls controls_;
     forms::FormEvents* events_ = nullptr;
 };

@@ -27,7 +27,14 @@ Qt::Alignment qtAlignment(forms::Align align) {
 }
 
 void QtControl::setCaption(std::string_view text) {
-    const QString caption = fromLatin1(text);
+    setQtCaption(fromLatin1(text));
+}
+
+void QtControl::setUnicodeCaption(std::string_view text) {
+    setQtCaption(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QtControl::setQtCaption(const QString& caption) {
     if (auto* button = qobject_cast<QAbstractButton*>(&widget_))
         button->setText(caption);
     else if (auto* label = qobject_cast<QLabel*>(&widget_))

@@ -17,6 +17,7 @@ class QtControl : public forms::Control {
     forms::ControlKind kind() const { return kind_; }
 
     void setCaption(std::string_view text) override;
+    void setUnicodeCaption(std::string_view text) override;
     std::string caption() const override;
     void setVisible(bool visible) override;
     bool visible() const override;
@@ -32,6 +33,8 @@ class QtControl : public forms::Control {
     void setPlace(forms::Rect place) override;
 
   private:
+    void setQtCaption(const QString& caption);
+
     QWidget& widget_;
     forms::ControlKind kind_;
 };

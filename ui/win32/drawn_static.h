@@ -24,5 +24,10 @@ struct LabelLook {
 void drawLabel(HDC context, const RECT& box, const std::wstring& caption, const LabelLook& look);
 void drawBevel(HDC context, const RECT& box, forms::BevelShape shape);
 void drawPanel(HDC context, const RECT& box, COLORREF ground, int loweredEdges);
+// A table's cells drawn by the form: a bar filled to position of maximum in the Qt
+// bar's green, and a caption centred both ways on its ground (a verdict).
+void drawProgressCell(HDC context, const RECT& cell, int position, int maximum);
+void drawCaptionCell(HDC context, const RECT& cell, const std::wstring& caption,
+                     const LabelLook& look);
 
 } // namespace kv::ui::win32

@@ -150,6 +150,12 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
         if (NativeControl* control = byHandle(reinterpret_cast<HWND>(l)))
             return reinterpret_cast<LRESULT>(control->paintColours(reinterpret_cast<HDC>(w)));
         break;
+    case WM_NOTIFY:
+        if (const auto* header = reinterpret_cast<const NMHDR*>(l); header->code == NM_CUSTOMDRAW) {
+            if (NativeControl* control = byHandle(header->hwndFrom))
+                return control->customDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(l));
+        }
+        break;
     case WM_DRAWITEM:
         if (NativeControl* control =
                 byHandle(reinterpret_cast<const DRAWITEMSTRUCT*>(l)->hwndItem)) {
@@ -399,6 +405,9 @@ StatusBarControl& FormWindow::statusBar(std::string_view name) {
     return find(name);
 }
 forms::ListControl& FormWindow::list(std::string_view name) {
+    return find(name);
+}
+forms::TableControl& FormWindow::table(std::string_view name) {
     return find(name);
 }
 

@@ -29,6 +29,7 @@ class FormWindow : public forms::WindowSurface {
     ProgressControl& progressBar(std::string_view name) override;
     StatusBarControl& statusBar(std::string_view name) override;
     forms::ListControl& list(std::string_view name) override;
+    forms::TableControl& table(std::string_view name) override;
 
     void setWindowCaption(std::string_view text) override;
     std::string windowCaption() const override;

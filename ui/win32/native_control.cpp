@@ -6,6 +6,7 @@
 #include "ui/win32/native_text.h"
 
 // After windows.h, which native_control.h includes.
+#include <algorithm>
 #include <commctrl.h>
 #include <cstdlib>
 
@@ -54,8 +55,31 @@ NativeKind nativeKindOf(const forms::ControlDescription& description) {
                 static_cast<DWORD>(WS_VSCROLL | WS_TABSTOP |
                                    (description.editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST)),
                 0};
+    case ControlKind::table:
+        // Shown, not chosen from, as the Qt table: the keyboard stays with the buttons.
+        // The image list that sets the rows' height is the control's, which frees it
+        // (LVS_SHAREIMAGELISTS: the list view does not).
+        return {WC_LISTVIEWW, LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
+                WS_EX_CLIENTEDGE};
     }
     return {L"STATIC", 0, 0};
+}
+
+// The control's text as the window holds it: a caption set in UTF-8 keeps every
+// character.
+std::wstring wideTextOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+HFONT fontAt(const forms::Font& font, int dpi) {
+    return CreateFontW(MulDiv(font.height, dpi, 96), 0, 0, 0,
+                       font.style == forms::FontStyle::bold ? FW_BOLD : FW_NORMAL,
+                       font.style == forms::FontStyle::italic, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, wideOfLatin1(font.face).c_str());
 }
 
 } // namespace
@@ -77,6 +101,8 @@ NativeControl::NativeControl(const forms::ControlDescription& description, HWND 
     // A later control lies above an earlier one.
     SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     keepFont(description.font.value_or(formFont));
+    if (isTable())
+        addColumns();
     changeDpi(dpi_);
     if (!description.items.empty()) {
         for (const std::string_view item : description.items)
@@ -89,6 +115,12 @@ NativeControl::~NativeControl() {
     forgetHeldValues(*this);
     if (nativeFont_)
         DeleteObject(nativeFont_);
+    for (HFONT font : columnFonts_) {
+        if (font)
+            DeleteObject(font);
+    }
+    if (rowHeight_)
+        ImageList_Destroy(rowHeight_);
     if (brush_)
         DeleteObject(brush_);
 }
@@ -116,6 +148,54 @@ void NativeControl::changeDpi(int dpi) {
         setPanelWidths();
     if (description_.kind == ControlKind::listBox && description_.itemHeight > 0)
         SendMessageW(handle_, LB_SETITEMHEIGHT, 0, scaled(description_.itemHeight));
+    if (isTable())
+        scaleTable();
+}
+
+void NativeControl::addColumns() {
+    SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
+    for (std::size_t i = 0; i < description_.columns.size(); ++i) {
+        const forms::TableColumn& column = description_.columns[i];
+        std::wstring caption = wideOfLatin1(column.caption);
+        LVCOLUMNW described{};
+        described.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        // The first column is always left aligned.
+        described.fmt =
+            i > 0 && column.cells != forms::CellKind::text ? LVCFMT_CENTER : LVCFMT_LEFT;
+        described.cx = column.width;
+        described.pszText = caption.data();
+        described.iSubItem = static_cast<int>(i);
+        SendMessageW(handle_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&described));
+    }
+    columnFonts_.assign(description_.columns.size(), nullptr);
+}
+
+// The last column runs to the right edge, as the Qt table stretches its last section.
+void NativeControl::scaleTable() {
+    const int columns = static_cast<int>(description_.columns.size());
+    int used = 0;
+    for (int i = 0; i < columns; ++i) {
+        const forms::TableColumn& column = description_.columns[static_cast<std::size_t>(i)];
+        int width = scaled(column.width);
+        if (i + 1 == columns) {
+            RECT inside{};
+            GetClientRect(handle_, &inside);
+            width = std::max<int>(width, inside.right - used);
+        }
+        used += width;
+        SendMessageW(handle_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(width, 0));
+        if (columnFonts_[static_cast<std::size_t>(i)])
+            DeleteObject(columnFonts_[static_cast<std::size_t>(i)]);
+        columnFonts_[static_cast<std::size_t>(i)] =
+            column.font ? fontAt(*column.font, dpi_) : nullptr;
+    }
+    if (description_.itemHeight <= 0)
+        return;
+    HIMAGELIST rows = ImageList_Create(1, scaled(description_.itemHeight), ILC_COLOR32, 1, 0);
+    SendMessageW(handle_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rows));
+    if (rowHeight_)
+        ImageList_Destroy(rowHeight_);
+    rowHeight_ = rows;
 }
 
 HBRUSH NativeControl::paintColours(HDC context) {
@@ -131,7 +211,7 @@ HBRUSH NativeControl::paintColours(HDC context) {
 void NativeControl::draw(const DRAWITEMSTRUCT& item) {
     switch (description_.kind) {
     case ControlKind::label:
-        drawLabel(item.hDC, item.rcItem, wideOfLatin1(caption()),
+        drawLabel(item.hDC, item.rcItem, wideTextOf(handle_),
                   {nativeFont_, align_, colourRefOf(fontColour_),
                    colourRefOf(description_.transparent ? colourBtnFace : colour_), enabled()});
         return;
@@ -150,6 +230,11 @@ void NativeControl::draw(const DRAWITEMSTRUCT& item) {
 // An owner-drawn static is not sure to paint again when its text changes.
 void NativeControl::setCaption(std::string_view text) {
     SetWindowTextW(handle_, wideOfLatin1(text).c_str());
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void NativeControl::setUnicodeCaption(std::string_view text) {
+    SetWindowTextW(handle_, platform::wideOf(text).c_str());
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
@@ -336,6 +421,114 @@ int NativeControl::selection() const {
             return position;
     }
     return -1;
+}
+
+LRESULT NativeControl::customDraw(NMLVCUSTOMDRAW& drawing) {
+    if (!isTable())
+        return CDRF_DODEFAULT;
+    switch (drawing.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        break;
+    default:
+        return CDRF_DODEFAULT;
+    }
+    const int row = static_cast<int>(drawing.nmcd.dwItemSpec);
+    const int column = drawing.iSubItem;
+    const TableCell* cell = cellAt(row, column);
+    const forms::CellKind kind = description_.columns[static_cast<std::size_t>(column)].cells;
+    if (!cell || kind == forms::CellKind::text) {
+        // A cell drawn before may have left its colours in the drawing's.
+        drawing.clrText = GetSysColor(COLOR_WINDOWTEXT);
+        drawing.clrTextBk = GetSysColor(COLOR_WINDOW);
+        return CDRF_DODEFAULT;
+    }
+    RECT box{LVIR_BOUNDS, column, 0, 0};
+    SendMessageW(handle_, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&box));
+    // Inside the grid lines.
+    box.right -= 1;
+    box.bottom -= 1;
+    if (kind == forms::CellKind::progress) {
+        drawProgressCell(drawing.nmcd.hdc, box, cell->position, cell->maximum);
+    } else {
+        HFONT font = columnFonts_[static_cast<std::size_t>(column)];
+        const bool coloured = cell->ground != colourBtnFace;
+        drawCaptionCell(drawing.nmcd.hdc, box, cell->text,
+                        {font ? font : nativeFont_, forms::Align::centre,
+                         colourRefOf(cell->textColour),
+                         coloured ? colourRefOf(cell->ground) : GetSysColor(COLOR_WINDOW), true});
+    }
+    return CDRF_SKIPDEFAULT;
+}
+
+NativeControl::TableCell* NativeControl::cellAt(int row, int column) {
+    if (row < 0 || static_cast<std::size_t>(row) >= cells_.size() || column < 0 ||
+        static_cast<std::size_t>(column) >= description_.columns.size())
+        return nullptr;
+    return &cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+void NativeControl::invalidateCell(int row, int column) {
+    RECT box{LVIR_BOUNDS, column, 0, 0};
+    if (SendMessageW(handle_, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&box)))
+        InvalidateRect(handle_, &box, FALSE);
+}
+
+void NativeControl::addRow() {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = rowCount();
+    item.pszText = const_cast<wchar_t*>(L"");
+    SendMessageW(handle_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    cells_.emplace_back(description_.columns.size());
+}
+
+void NativeControl::removeRow(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    SendMessageW(handle_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+    cells_.erase(cells_.begin() + row);
+}
+
+int NativeControl::rowCount() const {
+    return static_cast<int>(cells_.size());
+}
+
+void NativeControl::setCellText(int row, int column, std::string_view text) {
+    TableCell* cell = cellAt(row, column);
+    if (!cell)
+        return;
+    std::wstring wide = platform::wideOf(text);
+    if (wide == cell->text)
+        return;
+    cell->text = wide;
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = wide.data();
+    SendMessageW(handle_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+    invalidateCell(row, column);
+}
+
+void NativeControl::setCellProgress(int row, int column, int position, int maximum) {
+    TableCell* cell = cellAt(row, column);
+    if (!cell || (cell->position == position && cell->maximum == maximum))
+        return;
+    cell->position = position;
+    cell->maximum = maximum;
+    invalidateCell(row, column);
+}
+
+void NativeControl::setCellColours(int row, int column, Colour ground, Colour text) {
+    TableCell* cell = cellAt(row, column);
+    if (!cell || (cell->ground == ground && cell->textColour == text))
+        return;
+    cell->ground = ground;
+    cell->textColour = text;
+    invalidateCell(row, column);
 }
 
 } // namespace kv::ui::win32

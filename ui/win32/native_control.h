@@ -1,7 +1,8 @@
 #pragma once
 // One control of a form as a Win32 child window: every face of the control surface that
 // its kind can take (a progress bar is also the engine's ProgressControl, a status bar
-// its StatusBarControl, a list or drop-down box a ListControl). What it is to look like
+// its StatusBarControl, a list or drop-down box a ListControl, a table a TableControl:
+// a report-view list whose progress and coloured cells the control draws). What it is to look like
 // (colours, font, alignment) is kept here and applied when the window asks it to paint;
 // a bar's position and maximum and the panels' texts wait here until the windows are
 // painted (held_values.h).
@@ -10,6 +11,7 @@
 
 // clang-format off
 #include <windows.h>
+#include <commctrl.h>
 // clang-format on
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@ class NativeControl : public forms::Control,
                       public ProgressControl,
                       public StatusBarControl,
                       public forms::ListControl,
+                      public forms::TableControl,
                       public HeldValues {
   public:
     // Controls held by another (a panel's) are children of the window all the same, the
@@ -43,10 +46,14 @@ class NativeControl : public forms::Control,
     HBRUSH paintColours(HDC context);
     // WM_DRAWITEM of the owner-drawn kinds: an image's picture, a label, a bevel, a panel.
     void draw(const DRAWITEMSTRUCT& item);
+    // NM_CUSTOMDRAW: a table's progress and coloured cells are drawn here, the rest as
+    // the control draws them.
+    LRESULT customDraw(NMLVCUSTOMDRAW& drawing);
     // The window moved to a screen of another dpi: place, font and panels drawn anew at it.
     void changeDpi(int dpi);
 
     void setCaption(std::string_view text) override;
+    void setUnicodeCaption(std::string_view text) override;
     std::string caption() const override;
     void setVisible(bool visible) override;
     bool visible() const override;
@@ -74,6 +81,13 @@ class NativeControl : public forms::Control,
     void select(int position) override;
     int selection() const override;
 
+    void addRow() override;
+    void removeRow(int row) override;
+    int rowCount() const override;
+    void setCellText(int row, int column, std::string_view text) override;
+    void setCellProgress(int row, int column, int position, int maximum) override;
+    void setCellColours(int row, int column, Colour ground, Colour text) override;
+
     void setHeldValues() override;
 
   private:
@@ -82,6 +96,13 @@ class NativeControl : public forms::Control,
     void applyFont();
     bool isCombo() const { return description_.kind == forms::ControlKind::comboBox; }
     void setPanelWidths();
+    bool isTable() const { return description_.kind == forms::ControlKind::table; }
+    void addColumns();
+    // Column widths, the rows' height and the coloured columns' fonts at the dpi.
+    void scaleTable();
+    struct TableCell;
+    TableCell* cellAt(int row, int column);
+    void invalidateCell(int row, int column);
 
     const forms::ControlDescription& description_;
     HWND handle_ = nullptr;
@@ -100,6 +121,20 @@ class NativeControl : public forms::Control,
     std::optional<int> heldPosition_;
     std::optional<int> heldMaximum_;
     std::vector<std::optional<std::string>> heldPanelTexts_;
+    // A table's cells, row by row, as the control draws them; the texts are also the
+    // list's own, so that other programs can read them.
+    struct TableCell {
+        std::wstring text;
+        int position = 0;
+        int maximum = 100;
+        Colour ground = colourBtnFace;
+        Colour textColour = colourBlack;
+    };
+    std::vector<std::vector<TableCell>> cells_;
+    // Per column: the font of its captions where it gives one, else none.
+    std::vector<HFONT> columnFonts_;
+    // Sets the rows' height: a report list makes its rows as high as its small images.
+    HIMAGELIST rowHeight_ = nullptr;
 };
 
 } // namespace kv::ui::win32

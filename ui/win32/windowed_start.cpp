@@ -2,8 +2,10 @@
 // message boxes as MessageBoxW, and the engine's waits served by the message loop.
 #include "ui/windowed_start.h"
 
+#include "app/command_line.h"
 #include "app/edition.h"
 #include "app/firmware_choice.h"
+#include "app/program_options.h"
 #include "forms/firmware_opening.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
@@ -12,6 +14,7 @@
 #include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
+#include "ui/win32/station_window_run.h"
 #include "ui/win32/window_set.h"
 
 // After windows.h, which window_set.h includes.
@@ -35,22 +38,40 @@ int nativeMessageBox(const std::string& text, const std::string& caption, unsign
 
 } // namespace
 
-// The station window is drawn by Qt alone; --station runs with the terminal view here.
+// The console program (kestrovan.com, which a command prompt runs and waits for) runs
+// the station with the terminal view; the windowed one shows the station's window. Both
+// are linked from the same objects: the image's own header tells them apart.
 bool windowedProgramShowsStation() {
-    return false;
+    const auto* image = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    return headers->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI;
 }
 
 int startWindowedProgram(int&, char**) {
     platform::setMessageBoxHook(&nativeMessageBox);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                       ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    // The station takes the single-instance lock of its ports itself, once its checks are
+    // made.
+    const auto parsed = parseProgramOptions(commandLineArguments());
+    if (parsed.options && parsed.options->mode == ProgramMode::station) {
+        int code = exitWindowCreationFailed;
+        try {
+            code = ui::win32::runStationWindow(*parsed.options);
+        } catch (...) {
+            ui::showException(std::current_exception());
+        }
+        platform::setMessageBoxHook(nullptr);
+        return code;
+    }
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
     if (guard.state() == platform::InstanceState::alreadyRunning) {
         platform::showMessageBox("Already in progress", buildTitleText(),
                                  platform::mbOk | platform::mbTopmost);
         return 0;
     }
-    INITCOMMONCONTROLSEX controls{sizeof controls,
-                                  ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     platform::setPendingMessagesHook(&ui::win32::processPendingMessages);
     if (const auto firmware = commandLineFirmwareFile())
         forms::openFirmwareForWindows(*firmware, buildTitleText());

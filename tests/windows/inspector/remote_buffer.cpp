@@ -28,4 +28,10 @@ std::vector<std::byte> RemoteBuffer::read() const {
     return bytes;
 }
 
+bool RemoteBuffer::write(const void* data, std::size_t size) const {
+    SIZE_T copied = 0;
+    return address_ && size <= size_ &&
+           WriteProcessMemory(process_, address_, data, size, &copied) && copied == size;
+}
+
 } // namespace kv::inspector

@@ -1,6 +1,7 @@
 // Memory in another process for the common-control messages that the system does not
-// carry between processes (a status bar's part widths and texts): the control writes
-// into this buffer, and the inspector reads it back.
+// carry between processes (a status bar's part widths and texts, a list view's cells):
+// the inspector writes the question into this buffer, the control its answer, and the
+// inspector reads it back.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,8 @@ class RemoteBuffer {
     bool usable() const { return address_ != nullptr; }
     LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
     std::vector<std::byte> read() const;
+    // Copies size bytes to the buffer's start; false when they do not fit or cannot go.
+    bool write(const void* data, std::size_t size) const;
 
   private:
     HANDLE process_ = nullptr;

@@ -5,7 +5,9 @@
 //   menu item "&Count"       status panel 0 becomes "Counted"
 //   double click on label1   label1 becomes "Double"
 //   list item picked         status panel 1 becomes the item
-// A red panel sits at client 200,100 .. 280,140 for the screenshot's pixels.
+// A red panel sits at client 200,100 .. 280,140 for the screenshot's pixels; a report
+// list at client 10,150 (a border of one pixel) has the row "COM7", "Program OK" in
+// columns 80 and 100 pixels wide.
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
@@ -14,7 +16,16 @@
 
 namespace {
 
-enum Id : int { pressId = 10, labelId, panelId, progressId, statusId, listId, countId = 101 };
+enum Id : int {
+    pressId = 10,
+    labelId,
+    panelId,
+    progressId,
+    statusId,
+    listId,
+    reportId,
+    countId = 101
+};
 
 int presses = 0;
 HBRUSH red = nullptr;
@@ -35,6 +46,23 @@ void create(HWND window) {
     HWND list = child(L"LISTBOX", nullptr, WS_BORDER | LBS_NOTIFY, {10, 80, 120, 60}, listId);
     for (const wchar_t* port : {L"COM1", L"COM7"})
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(port));
+    HWND report =
+        child(WC_LISTVIEWW, nullptr, WS_BORDER | LVS_REPORT, {10, 150, 200, 60}, reportId);
+    const wchar_t* captions[] = {L"Port", L"Verdict"};
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW described{};
+        described.mask = LVCF_TEXT | LVCF_WIDTH;
+        described.cx = column == 0 ? 80 : 100;
+        described.pszText = const_cast<wchar_t*>(captions[column]);
+        SendMessageW(report, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&described));
+    }
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(L"COM7");
+    SendMessageW(report, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = 1;
+    item.pszText = const_cast<wchar_t*>(L"Program OK");
+    SendMessageW(report, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
     HWND status = child(STATUSCLASSNAMEW, nullptr, 0, {}, statusId);
     int edges[] = {100, -1};
     SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
@@ -83,7 +111,8 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     red = CreateSolidBrush(RGB(255, 0, 0));
     WNDCLASSW kind{};
@@ -95,7 +124,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RegisterClassW(&kind);
     HMENU menu = CreateMenu();
     AppendMenuW(menu, MF_STRING, countId, L"&Count");
-    RECT frame{0, 0, 300, 200};
+    RECT frame{0, 0, 300, 260};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, TRUE);
     HWND window = CreateWindowExW(0, L"InspectorSample", L"Inspector sample", WS_OVERLAPPEDWINDOW,
                                   100, 100, frame.right - frame.left, frame.bottom - frame.top,

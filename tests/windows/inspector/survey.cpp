@@ -58,6 +58,51 @@ json listItemsOf(HWND list, bool combo) {
     return items;
 }
 
+// A list view's rows, each cell's text and rectangle (screen coordinates) column by
+// column: the list view's messages carry pointers, so they point into the inspected
+// process.
+json listViewRowsOf(HWND list) {
+    constexpr int maxText = 512;
+    json rows = json::array();
+    RemoteBuffer buffer(list, sizeof(LVITEMW) + maxText * sizeof(wchar_t));
+    if (!buffer.usable())
+        return rows;
+    const auto columns =
+        ask(reinterpret_cast<HWND>(ask(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0);
+    const auto count = ask(list, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT row = 0; row < count; ++row) {
+        json cells = json::array();
+        for (LRESULT column = 0; column < columns; ++column) {
+            LVITEMW item{};
+            item.iSubItem = static_cast<int>(column);
+            item.pszText = reinterpret_cast<wchar_t*>(buffer.address() + sizeof(LVITEMW));
+            item.cchTextMax = maxText;
+            std::wstring text;
+            if (buffer.write(&item, sizeof item)) {
+                const auto length = ask(list, LVM_GETITEMTEXTW, row, buffer.address());
+                const auto bytes = buffer.read();
+                text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(length, 0, maxText - 1)));
+                if (bytes.size() >= sizeof(LVITEMW) + text.size() * sizeof(wchar_t))
+                    std::memcpy(text.data(), bytes.data() + sizeof(LVITEMW),
+                                text.size() * sizeof(wchar_t));
+            }
+            RECT box{LVIR_BOUNDS, static_cast<LONG>(column), 0, 0};
+            if (buffer.write(&box, sizeof box) &&
+                ask(list, LVM_GETSUBITEMRECT, row, buffer.address())) {
+                const auto bytes = buffer.read();
+                if (bytes.size() >= sizeof box)
+                    std::memcpy(&box, bytes.data(), sizeof box);
+                MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&box), 2);
+            } else {
+                box = {};
+            }
+            cells.push_back({{"text", utf8Of(text)}, {"rect", rectangleOf(box)}});
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
 // The active window and the one with the keyboard, in the thread that runs window.
 GUITHREADINFO keyboardOf(HWND window) {
     GUITHREADINFO thread{};
@@ -87,6 +132,8 @@ json controlOf(HWND control, HWND focus) {
         described["maximum"] = ask(control, PBM_GETRANGE, FALSE, 0);
         described["state"] = ask(control, PBM_GETSTATE, 0, 0);
         described["smooth"] = (style & PBS_SMOOTH) != 0;
+    } else if (kind == WC_LISTVIEWW) {
+        described["rows"] = listViewRowsOf(control);
     } else if (kind == L"ListBox" || kind == L"ComboBox") {
         const bool combo = kind == L"ComboBox";
         described["items"] = listItemsOf(control, combo);

@@ -1,0 +1,157 @@
+// kestrovan.exe --station under Wine: the station's window, a report list with a row per
+// port, against simulated devices mapped as COM ports of the prefix. Read as an operator
+// reads it: the cells' texts through the inspector, their colours from the screen.
+#include "tests/support/temp_dir.h"
+#include "tests/windows/devsim_peer.h"
+#include "tests/windows/edition_b_program.h"
+#include "tests/windows/wine_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using test::WineDesktop;
+
+constexpr std::size_t verdictColumn = 5;
+const test::Colour verdictGreen{0, 128, 0};
+const test::Colour verdictRed{255, 0, 0};
+
+// The station window's table, or null.
+const json* tableOf(const json& window) {
+    return test::nthControlOf(window, "SysListView32", 0);
+}
+
+// The table's row of a port, or null.
+const json* rowOfPort(const json& window, const std::string& port) {
+    const json* table = tableOf(window);
+    if (!table)
+        return nullptr;
+    for (const auto& row : (*table)["rows"]) {
+        if (!row.empty() && row[0]["text"] == port)
+            return &row;
+    }
+    return nullptr;
+}
+
+std::string verdictOf(const json& window, const std::string& port) {
+    const json* row = rowOfPort(window, port);
+    return row && row->size() > verdictColumn ? (*row)[verdictColumn]["text"].get<std::string>()
+                                              : "";
+}
+
+// The verdict cell's colour away from its text, as the screen shows it.
+test::Colour verdictColourOf(const json& window, const std::string& port,
+                             const test::Screenshot& shot) {
+    const json* row = rowOfPort(window, port);
+    if (!row || row->size() <= verdictColumn)
+        return {};
+    const auto& r = (*row)[verdictColumn]["rect"];
+    return shot.at(r[0].get<int>() + 3, r[1].get<int>() + 3);
+}
+
+// Wine enters a port mapped through its Ports key in SERIALCOMM, where the station finds
+// a named port present, when the wineserver starts; the next one starts once the last has
+// gone, so it reads the registry the last one saved.
+void listStationPorts(const std::map<int, std::string>& devices) {
+    for (const auto& [comNumber, path] : devices) {
+        auto map = WineDesktop::start("reg", {"add", "HKLM\\Software\\Wine\\Ports", "/v",
+                                              "COM" + std::to_string(comNumber), "/d", path, "/f"});
+        ASSERT_EQ(map->wait(60s), 0);
+    }
+    const std::string server = test::environmentValue("KESTROVAN_WINESERVER");
+    test::ChildProcess(server, {"-k"}, {}).wait(30s);
+    test::ChildProcess(server, {"-w"}, {}).wait(30s);
+}
+
+void unlistStationPorts(const std::vector<int>& comNumbers) {
+    for (const int comNumber : comNumbers) {
+        auto unmap = WineDesktop::start("reg", {"delete", "HKLM\\Software\\Wine\\Ports", "/v",
+                                                "COM" + std::to_string(comNumber), "/f"});
+        EXPECT_EQ(unmap->wait(60s), 0);
+    }
+}
+
+// Two devices that take the image and one of another board that refuses it: each row
+// ends with its own verdict, green or red, and stays so while its device is present;
+// the log holds one record per device; closing the window stops the watches and ends the program
+// with 1 for the failure.
+TEST(WineStationWindow, EachRowShowsItsDevicesVerdictInItsColour) {
+    test::TempDir ports;
+    const sim::Identity made = test::suitedIdentity(test::sample16Bit);
+    auto first = test::startDeviceAsCom(ports.path(), 21);
+    auto second = test::startDeviceAsCom(ports.path(), 22);
+    auto refusing =
+        test::startDeviceAsCom(ports.path(), 23, {"--board", std::to_string(made.boardIndex + 1)});
+    ASSERT_NO_FATAL_FAILURE(listStationPorts(
+        {{21, first->devicePath()}, {22, second->devicePath()}, {23, refusing->devicePath()}}));
+    const std::string log = ports.path() + "/station.csv";
+    std::string windowsLog = "Z:" + log;
+    std::ranges::replace(windowsLog, '/', '\\');
+    auto station = WineDesktop::start(test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"),
+                                      {"--station", "--port", "COM21", "--port", "COM22", "--port",
+                                       "COM23", "--log", windowsLog});
+    const auto done = WineDesktop::waitForWindow(
+        test::editionBImage, "",
+        [](const json& w) {
+            return w["class"] == "KestrovanForm" && tableOf(w) &&
+                   std::ranges::all_of(
+                       std::vector<std::string>{"COM21", "COM22", "COM23"},
+                       [&](const std::string& port) { return !verdictOf(w, port).empty(); });
+        },
+        180s);
+    unlistStationPorts({21, 22, 23});
+    ASSERT_TRUE(done) << WineDesktop::survey(test::editionBImage).dump();
+    const json& window = *done;
+    EXPECT_NE(window["text"].get<std::string>().find(" - Station"), std::string::npos);
+    EXPECT_EQ(verdictOf(window, "COM21"), "Program OK");
+    EXPECT_EQ(verdictOf(window, "COM22"), "Program OK");
+    EXPECT_NE(verdictOf(window, "COM23"), "Program OK");
+
+    const test::Screenshot shot = WineDesktop::screenshot();
+    EXPECT_EQ(verdictColourOf(window, "COM21", shot), verdictGreen);
+    EXPECT_EQ(verdictColourOf(window, "COM22", shot), verdictGreen);
+    EXPECT_EQ(verdictColourOf(window, "COM23", shot), verdictRed) << "the failure on its row alone";
+
+    std::ifstream in(log);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(in, line);)
+        records.push_back(line);
+    ASSERT_EQ(records.size(), 4u) << "a header and one record per device";
+    for (const char* port : {"\"COM21\"", "\"COM22\"", "\"COM23\""})
+        EXPECT_EQ(std::ranges::count_if(records,
+                                        [&](const std::string& record) {
+                                            return record.find(port) != std::string::npos;
+                                        }),
+                  1)
+            << port;
+
+    if (const std::string folder = test::environmentValue("KESTROVAN_SCREENSHOT_DIR");
+        !folder.empty()) {
+        const auto& r = window["rect"];
+        const int left = r[0], top = r[1], right = r[2], bottom = r[3];
+        test::ChildProcess crop("/usr/bin/import",
+                                {"-window", "root", "-display",
+                                 test::environmentValue("KESTROVAN_DISPLAY"), "-crop",
+                                 std::to_string(right - left) + "x" + std::to_string(bottom - top) +
+                                     "+" + std::to_string(left) + "+" + std::to_string(top),
+                                 "+repage", folder + "/windows-station.png"},
+                                {});
+        EXPECT_EQ(crop.wait(30s), 0);
+    }
+
+    ASSERT_TRUE(WineDesktop::act("close", test::editionBImage, window["text"]));
+    EXPECT_EQ(station->wait(60s), 1) << "a failure among the runs";
+    EXPECT_TRUE(test::holdsSample(first->stop(), test::sample16Bit));
+    EXPECT_TRUE(test::holdsSample(second->stop(), test::sample16Bit));
+    EXPECT_TRUE(refusing->stop().empty()) << "the refused device is left unwritten";
+}
+
+} // namespace
+} // namespace kv

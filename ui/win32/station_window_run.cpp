@@ -1,0 +1,68 @@
+#include "ui/win32/station_window_run.h"
+
+#include "station/station_run.h"
+#include "ui/exception_display.h"
+#include "ui/win32/message_loop.h"
+#include "ui/win32/window_set.h"
+
+#include <exception>
+
+namespace kv::ui::win32 {
+namespace {
+
+// How often the message loop lets the supervisor read its workers' events, as the Qt
+// window's timer does.
+constexpr UINT supervisorPeriodMs = 20;
+
+struct DrivenStation {
+    forms::StationForm& form;
+    StationSupervisor& supervisor;
+    UINT_PTR timer = 0;
+};
+
+// A thread timer's procedure has no room for its object: the one station of the process.
+DrivenStation* drivenStation = nullptr;
+
+// The message loop dispatches the timer's message here whenever it has nothing more
+// urgent to do; once the supervisor has ended the timer stops.
+void CALLBACK superviseStation(HWND, UINT, UINT_PTR, DWORD) {
+    DrivenStation* station = drivenStation;
+    if (!station)
+        return;
+    try {
+        if (station->form.supervise(station->supervisor))
+            return;
+    } catch (...) {
+        ui::showException(std::current_exception());
+        return;
+    }
+    KillTimer(nullptr, station->timer);
+    drivenStation = nullptr;
+}
+
+} // namespace
+
+int runStationWindow(const ProgramOptions& options) {
+    int exitCode = 0;
+    const auto station = prepareStation(options, exitCode);
+    if (!station)
+        return exitCode;
+    WindowSet windows;
+    forms::StationForm& form = windows.makeStationWindow();
+    StationInterrupts interrupts;
+    StationSupervisor supervisor(station->setup, *station->log, form);
+    form.setStopHandler([&supervisor] { supervisor.requestStop(); });
+    DrivenStation driven{form, supervisor};
+    drivenStation = &driven;
+    driven.timer = SetTimer(nullptr, 0, supervisorPeriodMs, &superviseStation);
+    windows.mainWindow().showWindow();
+    runMessageLoop();
+    if (drivenStation) {
+        KillTimer(nullptr, driven.timer);
+        drivenStation = nullptr;
+    }
+    finishRecords(*station);
+    return supervisor.exitStatus();
+}
+
+} // namespace kv::ui::win32
