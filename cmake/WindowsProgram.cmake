@@ -52,12 +52,15 @@ target_link_libraries(kestrovan-console PRIVATE ${_libraries})
 target_compile_definitions(kestrovan-console PRIVATE ${_definitions})
 set_target_properties(kestrovan-console PROPERTIES OUTPUT_NAME kestrovan SUFFIX .com)
 
-# mingw-w64's start-up code calls main() in both subsystems.
+# mingw-w64's start-up code calls main() in both subsystems. Signed right after linking
+# (cmake/WindowsSigning.cmake), so the zip and the MSI only ever pack signed programs.
 foreach(_program kestrovan kestrovan-console)
   target_sources(${_program} PRIVATE ${_resources}/kestrovan.rc)
+  kestrovan_sign_command(_sign $<TARGET_FILE:${_program}>)
   add_custom_command(TARGET ${_program} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${_program}>
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckSystemImports.cmake
+    ${_sign}
     VERBATIM)
 endforeach()
 target_link_options(kestrovan PRIVATE -mwindows)

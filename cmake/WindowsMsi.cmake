@@ -1,0 +1,44 @@
+# kestrovan-<version>-win64.msi: a per-machine install of kestrovan.exe, kestrovan.com and
+# the readme into Program Files\Kestrovan, with Start-menu entries, the uninstall entry
+# and the .kvfw file type (program/windows/kestrovan.wxs.in), made by wixl of msitools on
+# the build machine. Built by the windows-msi build preset. The generated
+# windows-resources/kestrovan.wxs names every file by its path from the build folder, so
+# a second wixl run there with another -D Version builds the same installer as another
+# version (tests/windows/installer makes its upgrades so).
+find_program(KESTROVAN_WIXL wixl)
+
+# Windows Installer versions have three parts that count: the project version's first
+# three, a missing patch taken as 0.
+set(KESTROVAN_MSI_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+if("${PROJECT_VERSION_PATCH}" STREQUAL "")
+  string(APPEND KESTROVAN_MSI_VERSION .0)
+else()
+  string(APPEND KESTROVAN_MSI_VERSION .${PROJECT_VERSION_PATCH})
+endif()
+
+set(KESTROVAN_README_FILE ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt)
+file(RELATIVE_PATH KESTROVAN_MSI_README ${PROJECT_BINARY_DIR} ${KESTROVAN_README_FILE})
+file(RELATIVE_PATH KESTROVAN_MSI_ICON ${PROJECT_BINARY_DIR} ${KESTROVAN_ICON_FILE})
+set(KESTROVAN_MSI_SOURCE ${PROJECT_BINARY_DIR}/windows-resources/kestrovan.wxs)
+configure_file(${PROJECT_SOURCE_DIR}/program/windows/kestrovan.wxs.in ${KESTROVAN_MSI_SOURCE}.in @ONLY)
+file(GENERATE OUTPUT ${KESTROVAN_MSI_SOURCE} INPUT ${KESTROVAN_MSI_SOURCE}.in)
+
+set(_msi_file ${PROJECT_BINARY_DIR}/kestrovan-${PROJECT_VERSION}-win64.msi)
+# A build without the installer stays possible without wixl; only this target needs it.
+if(NOT KESTROVAN_WIXL)
+  add_custom_target(kestrovan-msi
+    COMMAND ${CMAKE_COMMAND} -E echo "The MSI needs wixl (Debian package wixl)"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()
+endif()
+kestrovan_sign_command(_sign_msi ${_msi_file})
+add_custom_command(
+  OUTPUT ${_msi_file}
+  COMMAND ${KESTROVAN_WIXL} --arch x64 -D Version=${KESTROVAN_MSI_VERSION} -o ${_msi_file} ${KESTROVAN_MSI_SOURCE}
+  ${_sign_msi}
+  DEPENDS kestrovan kestrovan-console ${KESTROVAN_MSI_SOURCE} ${KESTROVAN_ICON_FILE} ${KESTROVAN_README_FILE}
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  COMMENT "Building kestrovan-${PROJECT_VERSION}-win64.msi"
+  VERBATIM)
+add_custom_target(kestrovan-msi DEPENDS ${_msi_file})
