@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include "firmware_package/package_format.h"
 #include "results/record_csv.h"
 #include "results/store_address.h"
 
@@ -18,17 +19,6 @@ ParsedOptions refuse(std::string why) {
 
 bool isOurOption(const std::string& argument) {
     return argument.starts_with("--");
-}
-
-bool isPackageName(const std::string& argument) {
-    constexpr std::string_view extension = ".kvfw";
-    if (argument.size() <= extension.size())
-        return false;
-    const std::string_view end =
-        std::string_view(argument).substr(argument.size() - extension.size());
-    return std::ranges::equal(end, extension, [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
 }
 
 bool isCount(const std::string& text) {
@@ -281,7 +271,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
             return refuse("unknown option '" + argument + "'");
-        } else if (isPackageName(argument)) {
+        } else if (package::isPackageFileName(argument)) {
             // A file manager opens a package by naming it alone.
             if (options.firmwareFile)
                 return refuse("one firmware package at a time");

@@ -1,6 +1,7 @@
 #include "firmware_package/package_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace kv::package {
@@ -149,6 +150,14 @@ std::vector<std::uint8_t> signedPackageBytes(const PackageContent& content, cons
     }
     out.insert(out.end(), signer.begin(), signer.end());
     return out;
+}
+
+bool isPackageFileName(std::string_view path) {
+    constexpr std::string_view extension = ".kvfw";
+    return path.size() > extension.size() &&
+           std::ranges::equal(
+               path.substr(path.size() - extension.size()), extension,
+               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 std::vector<std::uint8_t> keyCheckMessage(std::uint8_t key) {

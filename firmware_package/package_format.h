@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::package {
@@ -87,6 +88,10 @@ LayoutReading readPackageLayout(std::span<const std::uint8_t> file);
 
 // The bytes of a package up to and including the signer's key id: what is signed.
 std::vector<std::uint8_t> signedPackageBytes(const PackageContent& content, const KeyId& signer);
+
+// Whether a file's name marks it as a package: it ends in ".kvfw", in any letter case.
+// The command line and the windows' drops take a file for a package by this alone.
+bool isPackageFileName(std::string_view path);
 
 // The message whose SHA-256 begins with the key check of key byte K. A check, not a
 // secret: it keeps K out of the file's bytes, but 256 tries find it.

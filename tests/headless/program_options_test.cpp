@@ -79,6 +79,38 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--output", "r.html"}, false, M::windowed, {}}),
     test::ArgumentsCaseName());
 
+// A package named by an option, or alone by its extension as a file manager names it.
+TEST(ProgramOptions, AFirmwarePackageIsNamedByAnOptionOrByItsExtension) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool accepted;
+        ProgramMode mode;
+        std::optional<std::string> firmwareFile;
+    };
+    const Case cases[] = {
+        {{"release.kvfw"}, true, M::windowed, "release.kvfw"},
+        {{"\\P", "Release.KVFW"}, true, M::windowed, "Release.KVFW"},
+        {{".kvfw"}, true, M::windowed, std::nullopt},
+        {{"release.kvfw.bak"}, true, M::windowed, std::nullopt},
+        {{"--headless", "--firmware", "release.bin"}, true, M::headless, "release.bin"},
+        {{"--station", "--firmware=release.kvfw"}, true, M::station, "release.kvfw"},
+        {{"--firmware-info", "release.kvfw"}, true, M::firmwareInfo, "release.kvfw"},
+        {{"a.kvfw", "b.kvfw"}, false, M::windowed, std::nullopt},
+        {{"--headless", "--firmware", "a.kvfw", "b.kvfw"}, false, M::headless, std::nullopt},
+        {{"--list-ports", "--firmware", "release.kvfw"}, false, M::listPorts, std::nullopt},
+        {{"--headless", "--firmware"}, false, M::headless, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto parsed = parseProgramOptions(c.arguments);
+        ASSERT_EQ(parsed.options.has_value(), c.accepted) << parsed.error;
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(parsed.options->mode, c.mode);
+        EXPECT_EQ(parsed.options->firmwareFile, c.firmwareFile);
+    }
+}
+
 TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
     const auto parsed =
         parseProgramOptions({"--headless", "--simulate", "--sim-code=0x42", "--sim-nak-write=0x40:5"});

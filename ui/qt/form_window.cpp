@@ -1,5 +1,6 @@
 #include "ui/qt/form_window.h"
 
+#include "firmware_package/package_format.h"
 #include "ui/qt/form_fonts.h"
 #include "ui/qt/form_frames.h"
 #include "ui/qt/form_image.h"
@@ -311,7 +312,7 @@ QString droppedPackage(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return {};
     const QUrl url = data->urls().front();
-    if (!url.isLocalFile() || !url.toLocalFile().endsWith(".kvfw", Qt::CaseInsensitive))
+    if (!url.isLocalFile() || !package::isPackageFileName(url.toLocalFile().toStdString()))
         return {};
     return url.toLocalFile();
 }

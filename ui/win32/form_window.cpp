@@ -1,5 +1,6 @@
 #include "ui/win32/form_window.h"
 
+#include "firmware_package/package_format.h"
 #include "platform/win/wide_text.h"
 #include "ui/exception_display.h"
 #include "ui/win32/application_window.h"
@@ -268,11 +269,9 @@ void FormWindow::dropFiles(HDROP drop) {
         DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
     }
     DragFinish(drop);
-    const std::wstring extension = L".kvfw";
-    if (events_ && path.size() > extension.size() &&
-        CompareStringOrdinal(path.c_str() + path.size() - extension.size(), -1, extension.c_str(),
-                             -1, TRUE) == CSTR_EQUAL)
-        events_->fileDropped(platform::utf8Of(path));
+    const std::string utf8 = platform::utf8Of(path);
+    if (events_ && package::isPackageFileName(utf8))
+        events_->fileDropped(utf8);
 }
 
 // The form decides; the main window then ends the program, any other only hides.
