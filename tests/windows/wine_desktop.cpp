@@ -1,5 +1,6 @@
 #include "tests/windows/wine_desktop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -104,6 +105,11 @@ const nlohmann::json* nthControlOf(const nlohmann::json& window, const std::stri
             return &control;
     }
     return nullptr;
+}
+
+std::string windowsPathOf(std::string path) {
+    std::ranges::replace(path, '/', '\\');
+    return "Z:" + path;
 }
 
 bool panelsHold(const nlohmann::json& window, const std::string& text) {

@@ -63,6 +63,9 @@ class WineDesktop {
     static Screenshot screenshot();
 };
 
+// A path of this machine as the Windows programs under Wine read it: on drive Z:, which is
+// the Linux root.
+std::string windowsPathOf(std::string path);
 // Some panel of the window's status bar holds text.
 bool panelsHold(const nlohmann::json& window, const std::string& text);
 // A surveyed window is an edition's main window: a form window with a menu bar.

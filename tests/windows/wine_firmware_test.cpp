@@ -24,13 +24,6 @@ using test::WineDesktop;
 
 constexpr int firmwareColumn = 6;
 
-// The path as the Windows program reads it: on Wine's drive Z:, the Linux root.
-std::string windowsPath(const std::string& path) {
-    std::string windows = "Z:" + path;
-    std::ranges::replace(windows, '/', '\\');
-    return windows;
-}
-
 class WineFirmware : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,7 +65,7 @@ class WineFirmware : public ::testing::Test {
 
 TEST_F(WineFirmware, APackageOnTheCommandLineIsNamedAndProgrammed) {
     auto device = test::startDeviceAsCom(ports.path(), 7);
-    process = WineDesktop::start(program, {windowsPath(packagePath)});
+    process = WineDesktop::start(program, {test::windowsPathOf(packagePath)});
     const auto window = mainWindow([](const json& w) {
         return w["text"].get<std::string>().ends_with(" - Test firmware 9.8.7") &&
                test::panelsHold(w, "COM7");
@@ -94,7 +87,7 @@ TEST_F(WineFirmware, ADamagedPackageShowsItsReasonAndTheBuildsFirmwareStays) {
     auto bytes = test::signedPackage(content, signer());
     bytes[bytes.size() / 2] ^= 0x01;
     test::writeFile(packagePath, bytes);
-    process = WineDesktop::start(program, {windowsPath(packagePath)});
+    process = WineDesktop::start(program, {test::windowsPathOf(packagePath)});
     const auto box = WineDesktop::waitForWindow(image, "", [](const json& w) {
         if (w["class"] != "#32770")
             return false;

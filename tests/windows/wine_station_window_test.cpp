@@ -92,8 +92,7 @@ TEST(WineStationWindow, EachRowShowsItsDevicesVerdictInItsColour) {
     ASSERT_NO_FATAL_FAILURE(listStationPorts(
         {{21, first->devicePath()}, {22, second->devicePath()}, {23, refusing->devicePath()}}));
     const std::string log = ports.path() + "/station.csv";
-    std::string windowsLog = "Z:" + log;
-    std::ranges::replace(windowsLog, '/', '\\');
+    const std::string windowsLog = test::windowsPathOf(log);
     auto station = WineDesktop::start(test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"),
                                       {"--station", "--port", "COM21", "--port", "COM22", "--port",
                                        "COM23", "--log", windowsLog});

@@ -207,8 +207,7 @@ class WineStation : public WineUpdate {
         std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
         if (console.empty())
             console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
-        std::string windowsLog = "Z:" + log;
-        std::replace(windowsLog.begin(), windowsLog.end(), '/', '\\');
+        const std::string windowsLog = test::windowsPathOf(log);
         arguments.insert(arguments.begin(), {console, "--station", "--log", windowsLog});
         if (headless)
             arguments.push_back("--headless");
@@ -253,13 +252,9 @@ TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
     std::string console = environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
     if (console.empty())
         console = environmentValue("KESTROVAN_WINDOWS_PROGRAM");
-    const auto windowsPath = [](std::string path) {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        return "Z:" + path;
-    };
     const std::string page = ports.path() + "/report.html";
-    auto report = wine(
-        {console, "--results-report", "csv:" + windowsPath(log), "--output", windowsPath(page)});
+    auto report = wine({console, "--results-report", "csv:" + test::windowsPathOf(log), "--output",
+                        test::windowsPathOf(page)});
     EXPECT_EQ(report.wait(60s), 0) << report.standardError();
     std::ifstream written(page);
     const std::string html((std::istreambuf_iterator<char>(written)), {});
