@@ -21,18 +21,12 @@ namespace {
 using package::PackageFault;
 
 // The keys of the whole program: making one takes a while.
-const test::TempDir& keyFolder() {
-    static const test::TempDir folder;
-    return folder;
-}
 const pack::SigningKey& signerKey() {
-    static const pack::SigningKey key =
-        test::readSigningKey(test::makeSigningKeyFile(keyFolder().path(), "signer"));
+    static const pack::SigningKey key = test::newSigningKey();
     return key;
 }
 const pack::SigningKey& strangerKey() {
-    static const pack::SigningKey key =
-        test::readSigningKey(test::makeSigningKeyFile(keyFolder().path(), "stranger"));
+    static const pack::SigningKey key = test::newSigningKey();
     return key;
 }
 

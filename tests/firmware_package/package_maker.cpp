@@ -6,26 +6,17 @@
 #include "payload/program_scrambling.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <algorithm>
 #include <fstream>
 
 namespace kv::test {
 
-std::string makeSigningKeyFile(const std::string& folder, const std::string& name) {
-    const std::string path = folder + "/" + name + ".pem";
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    FILE* file = std::fopen(path.c_str(), "w");
-    EXPECT_TRUE(key && file);
-    if (key && file) {
-        EXPECT_EQ(PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr), 1);
-    }
-    if (file)
-        std::fclose(file);
-    EVP_PKEY_free(key);
-    return path;
+pack::SigningKey newSigningKey() {
+    auto key = pack::SigningKey::generate();
+    if (!key)
+        ADD_FAILURE() << "OpenSSL made no P-256 key";
+    return std::move(key.value());
 }
 
 pack::SigningKey readSigningKey(const std::string& path) {
@@ -33,7 +24,7 @@ pack::SigningKey readSigningKey(const std::string& path) {
     auto key = pack::SigningKey::read(path, why);
     if (!key)
         ADD_FAILURE() << path << ": " << why;
-    return std::move(*key);
+    return std::move(key.value());
 }
 
 package::TrustedKey trustedKeyOf(const pack::SigningKey& key) {

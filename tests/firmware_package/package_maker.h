@@ -12,8 +12,8 @@
 
 namespace kv::test {
 
-// A fresh P-256 private key as a PEM file in folder.
-std::string makeSigningKeyFile(const std::string& folder, const std::string& name);
+// A fresh P-256 key, kept in memory; the key of a PEM file.
+pack::SigningKey newSigningKey();
 pack::SigningKey readSigningKey(const std::string& path);
 package::TrustedKey trustedKeyOf(const pack::SigningKey& key);
 

@@ -36,8 +36,7 @@ int recordPackageBox(const std::string& text, const std::string&, unsigned) {
 class WindowFirmware : public WindowTest {
   protected:
     WindowFirmware() {
-        signer = std::make_unique<pack::SigningKey>(
-            readSigningKey(makeSigningKeyFile(files.path(), "signer")));
+        signer = std::make_unique<pack::SigningKey>(newSigningKey());
         trusted = {trustedKeyOf(*signer)};
         package::trustPackageSigners(trusted);
         content = contentFromBuild(scrambleKey(), packageColumn);
