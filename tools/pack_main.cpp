@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tools/catalogue_source.h"
 #include "tools/package_writer.h"
@@ -53,29 +54,27 @@ std::optional<std::uint8_t> byteOf(std::string_view text) {
     return static_cast<std::uint8_t>(value);
 }
 
+// The options that take a text as it stands, by the field each fills.
+constexpr std::pair<std::string_view, std::string Options::*> textOptions[] = {
+    {"--manifest", &Options::manifest}, {"--output", &Options::output},
+    {"--depfile", &Options::depfile},   {"--package", &Options::package},
+    {"--sign", &Options::signingKey},   {"--name", &Options::name},
+    {"--release", &Options::release},
+};
+
 // Which task the options ask for, or nothing for options that do not make one.
 std::optional<Task> readOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i];
         const char* value = argv[i + 1];
-        if (name == "--key") {
+        const auto text =
+            std::ranges::find(textOptions, name, [](const auto& option) { return option.first; });
+        if (text != std::end(textOptions)) {
+            options.*(text->second) = value;
+        } else if (name == "--key") {
             options.key = byteOf(value);
             if (!options.key)
                 return std::nullopt;
-        } else if (name == "--manifest") {
-            options.manifest = value;
-        } else if (name == "--output") {
-            options.output = value;
-        } else if (name == "--depfile") {
-            options.depfile = value;
-        } else if (name == "--package") {
-            options.package = value;
-        } else if (name == "--sign") {
-            options.signingKey = value;
-        } else if (name == "--name") {
-            options.name = value;
-        } else if (name == "--release") {
-            options.release = value;
         } else if (name == "--trusted-keys") {
             options.trustedKeys = value;
         } else {
@@ -95,17 +94,21 @@ std::optional<Task> readOptions(int argc, char** argv, Options& options) {
 }
 
 // Writes through a temporary file, so a failed write never leaves a half file behind
-// that the build would take as up to date.
-bool writeFile(const std::string& path, std::string_view text) {
+// that the build would take as up to date; says so when it fails, naming what the file is.
+bool writeFile(const std::string& path, std::string_view text, const char* what) {
     const std::string temporary = path + ".tmp";
+    bool written = false;
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!(file << text) || !file.flush())
-            return false;
+        written = (file << text) && file.flush();
     }
     std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    if (written)
+        std::filesystem::rename(temporary, path, error);
+    if (written && !error)
+        return true;
+    std::fprintf(stderr, "%s: error: cannot write the %s\n", path.c_str(), what);
+    return false;
 }
 
 // Make-style dependency line, blanks escaped as make and Ninja expect.
@@ -158,11 +161,7 @@ int writeTrustedKeys(const Options& options) {
         }
         points.push_back(*point);
     }
-    if (!writeFile(options.output, kv::pack::trustedKeysSource(points))) {
-        std::fprintf(stderr, "%s: error: cannot write the output\n", options.output.c_str());
-        return 1;
-    }
-    return 0;
+    return writeFile(options.output, kv::pack::trustedKeysSource(points), "output") ? 0 : 1;
 }
 
 int writePackageFile(const Options& options, const kv::pack::PackedPayload& payload) {
@@ -182,26 +181,21 @@ int writePackageFile(const Options& options, const kv::pack::PackedPayload& payl
                      kv::pack::formatDiagnostic({options.package, 0, why}, "error").c_str());
         return 1;
     }
-    if (!writeFile(options.package,
-                   {reinterpret_cast<const char*>(bytes->data()), bytes->size()})) {
-        std::fprintf(stderr, "%s: error: cannot write the package\n", options.package.c_str());
-        return 1;
-    }
-    return 0;
+    return writeFile(options.package, {reinterpret_cast<const char*>(bytes->data()), bytes->size()},
+                     "package")
+               ? 0
+               : 1;
 }
 
 int writeCatalogue(const Options& options, const kv::pack::PackedPayload& payload) {
     const std::string name = std::filesystem::path(options.manifest).filename().string();
-    if (!writeFile(options.output, kv::pack::catalogueSource(payload, *options.key, name))) {
-        std::fprintf(stderr, "%s: error: cannot write the output\n", options.output.c_str());
+    if (!writeFile(options.output, kv::pack::catalogueSource(payload, *options.key, name),
+                   "output"))
         return 1;
-    }
     if (!options.depfile.empty() &&
-        !writeFile(options.depfile, dependencyLine(options.output, payload.inputFiles))) {
-        std::fprintf(stderr, "%s: error: cannot write the dependency file\n",
-                     options.depfile.c_str());
+        !writeFile(options.depfile, dependencyLine(options.output, payload.inputFiles),
+                   "dependency file"))
         return 1;
-    }
     return 0;
 }
 
