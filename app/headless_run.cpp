@@ -159,20 +159,14 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         if (const std::string hint = latencyTimerHint(comNumber, latencyTimerMs); !hint.empty())
             std::printf("%s\n", hint.c_str());
     }
-    bool succeeded = false;
-    int watchStatus = exitSuccess;
-    {
-        InterruptAsStop interrupts;
-        if (options.untilGone)
-            watchStatus = watchUntilGone(stream);
-        else
-            succeeded = pressStart(edition, progress, statusBar).succeeded;
-    }
+    InterruptAsStop interrupts;
     if (options.untilGone) {
+        const int watchStatus = watchUntilGone(stream);
         portClose(engine.portIndex);
         unregisterStatusView(window);
         return watchStatus;
     }
+    const bool succeeded = pressStart(edition, progress, statusBar).succeeded;
     if (options.events)
         events.announceVerdict(succeeded, succeeded ? exitSuccess : exitFailure);
     else
@@ -184,6 +178,10 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         if (!hint.empty())
             std::fprintf(stderr, "kestrovan: %s\n", hint.c_str());
     }
+    // The station's one process per device: the port stays open from the run to the
+    // watch. A run that was stopped has no device left to watch for.
+    if (options.thenUntilGone && events.deviceFound() && lastRunOutcome() != RunOutcome::userAbort)
+        watchUntilGone(stream);
 
     portClose(engine.portIndex);
     unregisterStatusView(window);

@@ -1,5 +1,5 @@
-# kestrovan-<version>-win64.msi: a per-machine install of kestrovan.exe, kestrovan.com and
-# the readme into Program Files\Kestrovan, with Start-menu entries, the uninstall entry
+# kestrovan-<version>-win64.msi: a per-machine install of kestrovan.exe, kestrovan.com,
+# kestrovan-worker.exe and the readme into Program Files\Kestrovan, with Start-menu entries, the uninstall entry
 # and the .kvfw file type (program/windows/kestrovan.wxs.in), made by wixl of msitools on
 # the build machine. Built by the windows-msi build preset. The generated
 # windows-resources/kestrovan.wxs names every file by its path from the build folder, so
@@ -37,7 +37,7 @@ add_custom_command(
   OUTPUT ${_msi_file}
   COMMAND ${KESTROVAN_WIXL} --arch x64 -D Version=${KESTROVAN_MSI_VERSION} -o ${_msi_file} ${KESTROVAN_MSI_SOURCE}
   ${_sign_msi}
-  DEPENDS kestrovan kestrovan-console ${KESTROVAN_MSI_SOURCE} ${KESTROVAN_ICON_FILE} ${KESTROVAN_README_FILE}
+  DEPENDS kestrovan kestrovan-console kestrovan-worker ${KESTROVAN_MSI_SOURCE} ${KESTROVAN_ICON_FILE} ${KESTROVAN_README_FILE}
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   COMMENT "Building kestrovan-${PROJECT_VERSION}-win64.msi"
   VERBATIM)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -233,6 +234,21 @@ std::string ownExecutablePath() {
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string programBesideOwn(std::string_view baseName) {
+    const std::string own = ownExecutablePath();
+    // Never a bare name, which would be looked up in the current folder.
+    const std::size_t folderEnd = own.rfind('/');
+    if (folderEnd == std::string::npos)
+        return {};
+    return own.substr(0, folderEnd + 1) + std::string(baseName);
+}
+
+bool isStartableProgram(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace kv::platform
