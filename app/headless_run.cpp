@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "engine/presence_watch.h"
+#include "engine/receive_path.h"
 #include "firmware_package/firmware_in_use.h"
 #include "platform/adapter_driver.h"
 #include "platform/console.h"
@@ -34,20 +35,28 @@ void onInterrupt() {
     stopRequested = true;
 }
 
-// The engine hands control to the front-end between its 5 ms steps: that is where a
-// Ctrl-C becomes the stop button's request, on the engine's own thread.
+// The engine hands control to the front-end between the steps of its waits: that is
+// where a Ctrl-C becomes the stop button's request, on the engine's own thread.
 void takeStopRequest() {
     if (stopRequested.exchange(false))
         requestStop();
 }
+
+// Without a window nothing needs the engine's 5 ms steps but the stop request, which a
+// step this long takes at most twice its length to see (a signal ends the wait it
+// arrives in at once). A station's worker then wakes once or twice per frame rather
+// than every 5 ms, and a watch a few times per poll; replies end a wait as they arrive.
+constexpr int headlessWaitStepMs = 100;
 
 class InterruptAsStop {
   public:
     InterruptAsStop() {
         platform::installStopHandler(&onInterrupt);
         platform::setPendingMessagesHook(&takeStopRequest);
+        setWaitStepMs(headlessWaitStepMs);
     }
     ~InterruptAsStop() {
+        setWaitStepMs(0);
         platform::setPendingMessagesHook(nullptr);
         platform::removeStopHandler();
     }
