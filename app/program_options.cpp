@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include "app/worker_command_line.h"
 #include "firmware_package/package_format.h"
 #include "results/record_csv.h"
 #include "results/store_address.h"
@@ -250,12 +251,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.firmwareFile = value;
             if (name == "--firmware-info" && !setMode(ProgramMode::firmwareInfo))
                 return refuse("--firmware-info cannot be combined with other modes");
-        } else if (argument == "--events") {
-            options.events = true;
-        } else if (argument == "--until-gone") {
-            options.untilGone = true;
-        } else if (argument == "--then-until-gone") {
-            options.thenUntilGone = true;
+        } else if (takeWorkerFlag(argument, options)) {
+            continue;
         } else if (argument.starts_with(simPrefix) && argument.size() > simPrefix.size()) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {

@@ -21,6 +21,18 @@ std::vector<std::string> workerArguments(const std::string& program, int comNumb
     return arguments;
 }
 
+bool takeWorkerFlag(const std::string& argument, ProgramOptions& options) {
+    if (argument == "--events")
+        options.events = true;
+    else if (argument == "--until-gone")
+        options.untilGone = true;
+    else if (argument == "--then-until-gone")
+        options.thenUntilGone = true;
+    else
+        return false;
+    return true;
+}
+
 ParsedOptions parseWorkerArguments(const std::vector<std::string>& arguments) {
     ProgramOptions options;
     options.mode = ProgramMode::headless;
@@ -30,12 +42,8 @@ ParsedOptions parseWorkerArguments(const std::vector<std::string>& arguments) {
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--headless") {
             headless = true;
-        } else if (argument == "--events") {
-            options.events = true;
-        } else if (argument == "--until-gone") {
-            options.untilGone = true;
-        } else if (argument == "--then-until-gone") {
-            options.thenUntilGone = true;
+        } else if (takeWorkerFlag(argument, options)) {
+            continue;
         } else if (argument == "--port" && hasValue && !options.comNumber) {
             options.comNumber = parseComName(arguments[++i]);
             if (!options.comNumber)

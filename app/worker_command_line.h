@@ -29,6 +29,11 @@ enum class WorkerTask {
 std::vector<std::string> workerArguments(const std::string& program, int comNumber, WorkerTask task,
                                          const std::optional<std::string>& firmwareFile);
 
+// Takes argument when it is one of the worker's flags (--events, --until-gone,
+// --then-until-gone) into options; false for any other argument. Shared with kestrovan's
+// own command line, which takes the worker's arguments too.
+bool takeWorkerFlag(const std::string& argument, ProgramOptions& options);
+
 // The worker's own reading of the arguments after its program name: a headless run with
 // events on one port, nothing else. A refusal carries the reason.
 ParsedOptions parseWorkerArguments(const std::vector<std::string>& arguments);
