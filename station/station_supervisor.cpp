@@ -118,7 +118,8 @@ struct StationSupervisor::Port {
 };
 
 StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
-    : setup_(std::move(setup)), log_(log), view_(view) {
+    : setup_(std::move(setup)), log_(log), view_(view),
+      hold_([this](const std::string& line) { view_.showMessage(line); }) {
     showCurrentLogPath();
     for (const auto& notice : setup_.notices)
         view_.showMessage(notice);
@@ -250,6 +251,9 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         port.row.total = optionalInt(event, "total").value_or(0);
     } else if (name == "verdict") {
         handleVerdict(port, event);
+    } else if (name == "writing") {
+        hold_.begin(port.row.comNumber);
+        return;
     } else if (name == "gone") {
         port.gone = true;
         return;
@@ -309,7 +313,9 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.resends = optionalInt(verdict, "resends").value_or(0);
 
     port.row.state = PortState::verdict;
-    if (!log_.append(entry)) {
+    const bool appended = log_.append(entry);
+    hold_.end(port.row.comNumber);
+    if (!appended) {
         // Nothing is shown that is not in the log; nothing more is programmed.
         anyFailure_ = true;
         port.row.hasVerdict = false;
@@ -378,6 +384,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         return;
     }
     // No result: search again quietly, after a pause when the port could not be used.
+    hold_.end(port.row.comNumber);
     port.nextWorker = StationWorker::Kind::update;
     const bool unusable = text(port.verdict, "outcome") == runOutcomeName(RunOutcome::invalidPort);
     port.startAt = Clock::now() + (unusable ? unusablePortPause : 0s);
