@@ -2,6 +2,7 @@
 // deadlines can be short; the workers are real kestrovan processes.
 #include "tests/station/station_fixture.h"
 #include "tests/support/built_programs.h"
+#include "tests/support/logind_mock.h"
 #include "tests/support/pty_port.h"
 
 #include <csignal>
@@ -160,6 +161,56 @@ TEST_F(StationFaultTest, OncePortWithoutADeviceEndsAsNoDeviceAfterItsWait) {
     EXPECT_EQ(view.rows[76].state, PortState::stopped);
     EXPECT_EQ(station.exitStatus(), 1);
     EXPECT_TRUE(records().empty()) << "no device is no record";
+}
+
+// The station holds the system for its workers: from a worker's first frame until its
+// verdict is recorded, while the station itself runs on (the port's watch).
+TEST_F(StationFaultTest, StationHoldsTheSystemWhileAWorkerWritesUntilItsRecord) {
+    test::LogindMock logind;
+    ASSERT_TRUE(logind.ready());
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    sim::SimConfig slow = test::suitedDevice();
+    slow.timing.flashWriteDelay = 20ms;
+    auto device = startDevice(slow, 81);
+    StationLog log(logPath());
+    RecordingStationView view;
+    StationSupervisor station(setupFor({81}), log, view);
+    ASSERT_TRUE(stepUntil(station, [&] {
+        const auto held = logind.inhibitors();
+        return held && !held->empty();
+    }));
+    EXPECT_LE(device->status().framesReceived, 2) << "held from the first frame";
+    const auto during = logind.inhibitors();
+    ASSERT_TRUE(during);
+    ASSERT_EQ(during->size(), 1u) << "the station holds, its worker does not";
+    EXPECT_EQ(during->front().what, "shutdown:sleep");
+    EXPECT_EQ(during->front().who, "Kestrovan");
+    EXPECT_EQ(during->front().mode, "block");
+    EXPECT_EQ(during->front().why,
+              "Kestrovan is writing firmware to a device on COM81; do not switch off");
+    ASSERT_TRUE(stepUntil(station, [&] { return records().size() == 1; }));
+    const auto after = logind.inhibitors();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->empty()) << "released at the recorded verdict";
+    EXPECT_TRUE(view.messages.empty()) << view.messages.front();
+    stopAndDrain(station);
+}
+
+TEST_F(StationFaultTest, StationWithoutASystemBusSaysSoOnceAndProgramsOn) {
+    test::TempDir nowhere;
+    test::ScopedEnv noBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + nowhere.path() + "/none");
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    auto first = startDevice(test::suitedDevice(), 82);
+    auto second = startDevice(test::suitedDevice(), 83);
+    StationLog log(logPath());
+    RecordingStationView view;
+    StationSupervisor station(setupFor({82, 83}), log, view);
+    ASSERT_TRUE(stepUntil(station, [&] { return records().size() == 2; }));
+    EXPECT_NE(records()[0].find("\"Program OK\",\"true\""), std::string::npos);
+    EXPECT_NE(records()[1].find("\"Program OK\",\"true\""), std::string::npos);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages.front().find("not held"), std::string::npos) << view.messages.front();
+    stopAndDrain(station);
 }
 
 } // namespace
