@@ -118,8 +118,10 @@ struct StationSupervisor::Port {
 };
 
 StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
-    : setup_(std::move(setup)), log_(log), view_(view),
-      hold_([this](const std::string& line) { view_.showMessage(line); }) {
+    : setup_(std::move(setup)), log_(log), view_(view), hold_([this](const std::string& line) {
+          holdNote_ = "; " + line;
+          showCurrentLogPath();
+      }) {
     showCurrentLogPath();
     for (const auto& notice : setup_.notices)
         view_.showMessage(notice);
@@ -438,7 +440,7 @@ void StationSupervisor::endWaitingOncePorts() {
 
 // The default log is one file per day: the path shown follows the date.
 void StationSupervisor::showCurrentLogPath() {
-    const std::string path = log_.place(setup_.wallClock());
+    const std::string path = log_.place(setup_.wallClock()) + holdNote_;
     if (path == shownLogPath_)
         return;
     shownLogPath_ = path;

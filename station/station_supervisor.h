@@ -17,7 +17,7 @@
 //
 // While any worker writes a device (from its "writing" event until its verdict is
 // recorded or it has ended) the station holds the system against shutdown and sleep for
-// it; a system that cannot be held is said once as a message.
+// it; a system that cannot be held is said once, on the line that shows the log.
 //
 // A worker's start event carries the latency timer of its adapter's driver (Windows);
 // one that slows the updates is said as a message for its port whenever it changes.
@@ -124,6 +124,8 @@ class StationSupervisor {
     Clock::time_point started_ = Clock::now();
     Clock::time_point nextDiscovery_ = Clock::now();
     std::string shownLogPath_;
+    // Why the system could not be held, shown after the log's place once known.
+    std::string holdNote_;
     PortsHold hold_;
 };
 

@@ -192,7 +192,7 @@ TEST_F(StationFaultTest, StationHoldsTheSystemWhileAWorkerWritesUntilItsRecord) 
     const auto after = logind.inhibitors();
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->empty()) << "released at the recorded verdict";
-    EXPECT_TRUE(view.messages.empty()) << view.messages.front();
+    EXPECT_EQ(view.logPaths.size(), 1u) << "held: nothing to say";
     stopAndDrain(station);
 }
 
@@ -208,8 +208,9 @@ TEST_F(StationFaultTest, StationWithoutASystemBusSaysSoOnceAndProgramsOn) {
     ASSERT_TRUE(stepUntil(station, [&] { return records().size() == 2; }));
     EXPECT_NE(records()[0].find("\"Program OK\",\"true\""), std::string::npos);
     EXPECT_NE(records()[1].find("\"Program OK\",\"true\""), std::string::npos);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages.front().find("not held"), std::string::npos) << view.messages.front();
+    ASSERT_EQ(view.logPaths.size(), 2u);
+    EXPECT_EQ(view.logPaths[1].find(view.logPaths[0]), 0u) << view.logPaths[1];
+    EXPECT_NE(view.logPaths[1].find("not held"), std::string::npos) << view.logPaths[1];
     stopAndDrain(station);
 }
 

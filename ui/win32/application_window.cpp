@@ -89,6 +89,8 @@ LRESULT ApplicationWindow::handle(UINT message, WPARAM w, LPARAM l) {
         if (GetActiveWindow() == handle_)
             activateFormWindow();
         return 0;
+    case WM_QUERYENDSESSION:
+        return platform::systemHeld() ? FALSE : TRUE;
     case WM_CLOSE:
         if (main_)
             PostMessageW(main_, WM_CLOSE, 0, 0);

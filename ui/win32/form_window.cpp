@@ -200,6 +200,13 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DROPFILES:
         dropFiles(reinterpret_cast<HDROP>(w));
         return 0;
+    case WM_QUERYENDSESSION:
+        return platform::systemHeld() ? FALSE : TRUE;
+    case WM_ENDSESSION:
+        // The process ends once this returns: what the runs have shown is recorded first.
+        if (w && mainWindow_ && sessionEnd_)
+            sessionEnd_();
+        return 0;
     case WM_CLOSE:
         close();
         return 0;

@@ -1,5 +1,6 @@
 #include "ui/win32/station_window_run.h"
 
+#include "platform/system_hold.h"
 #include "station/station_run.h"
 #include "ui/exception_display.h"
 #include "ui/win32/message_loop.h"
@@ -9,6 +10,10 @@
 
 namespace kv::ui::win32 {
 namespace {
+
+// Windows ends a program about 5 s after its session ended; the station's stop takes
+// most of that.
+constexpr std::chrono::milliseconds sessionEndWait{4500};
 
 // How often the message loop lets the supervisor read its workers' events, as the Qt
 // window's timer does.
@@ -55,8 +60,16 @@ int runStationWindow(const ProgramOptions& options) {
     DrivenStation driven{form, supervisor};
     drivenStation = &driven;
     driven.timer = SetTimer(nullptr, 0, supervisorPeriodMs, &superviseStation);
-    windows.mainWindow().showWindow();
+    FormWindow& window = windows.mainWindow();
+    platform::setHoldWindow(reinterpret_cast<std::uintptr_t>(window.handle()));
+    window.setSessionEndHandler([&supervisor, &driven] {
+        KillTimer(nullptr, driven.timer);
+        drivenStation = nullptr;
+        stopStationWithin(supervisor, sessionEndWait);
+    });
+    window.showWindow();
     runMessageLoop();
+    platform::setHoldWindow(0);
     if (drivenStation) {
         KillTimer(nullptr, driven.timer);
         drivenStation = nullptr;

@@ -6,10 +6,13 @@
 #include "app/edition.h"
 #include "app/firmware_choice.h"
 #include "app/program_options.h"
+#include "app/system_hold_watch.h"
+#include "engine/engine_state.h"
 #include "forms/firmware_opening.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
+#include "platform/system_hold.h"
 #include "ui/exception_display.h"
 #include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
@@ -85,8 +88,13 @@ int startWindowedProgram(int&, char**) {
         platform::setPendingMessagesHook(nullptr);
         return exitWindowCreationFailed;
     }
-    windows->mainWindow().showWindow();
+    const SystemHoldWatch systemHold;
+    ui::win32::FormWindow& window = windows->mainWindow();
+    platform::setHoldWindow(reinterpret_cast<std::uintptr_t>(window.handle()));
+    window.setSessionEndHandler([] { requestStop(); });
+    window.showWindow();
     const int code = ui::win32::runMessageLoop();
+    platform::setHoldWindow(0);
     platform::setPendingMessagesHook(nullptr);
     platform::setMessageBoxHook(nullptr);
     windows.reset();
