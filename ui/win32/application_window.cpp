@@ -1,5 +1,7 @@
 #include "ui/win32/application_window.h"
 
+#include "platform/system_hold.h"
+
 #include <stdexcept>
 
 namespace kv::ui::win32 {

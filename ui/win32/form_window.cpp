@@ -1,6 +1,7 @@
 #include "ui/win32/form_window.h"
 
 #include "firmware_package/package_format.h"
+#include "platform/system_hold.h"
 #include "platform/win/wide_text.h"
 #include "ui/exception_display.h"
 #include "ui/win32/application_window.h"

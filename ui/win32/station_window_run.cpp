@@ -62,11 +62,8 @@ int runStationWindow(const ProgramOptions& options) {
     driven.timer = SetTimer(nullptr, 0, supervisorPeriodMs, &superviseStation);
     FormWindow& window = windows.mainWindow();
     platform::setHoldWindow(reinterpret_cast<std::uintptr_t>(window.handle()));
-    window.setSessionEndHandler([&supervisor, &driven] {
-        KillTimer(nullptr, driven.timer);
-        drivenStation = nullptr;
-        stopStationWithin(supervisor, sessionEndWait);
-    });
+    // The timer's next turn finds the station ended and closes the window.
+    window.setSessionEndHandler([&supervisor] { stopStationWithin(supervisor, sessionEndWait); });
     window.showWindow();
     runMessageLoop();
     platform::setHoldWindow(0);
