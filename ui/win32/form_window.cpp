@@ -79,6 +79,8 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
         throw std::runtime_error("The window " + std::string(description.name) +
                                  " cannot be created");
     dpi_ = dpiOf(handle_);
+    if (mainWindow_)
+        mainHandle_ = handle_;
     buildMenu();
     RECT frame{0, 0, MulDiv(description.client.width, dpi_, 96),
                MulDiv(description.client.height, dpi_, 96)};
@@ -95,6 +97,8 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
 }
 
 FormWindow::~FormWindow() {
+    if (mainHandle_ == handle_)
+        mainHandle_ = nullptr;
     removeFormWindow(handle_);
     if (IsWindow(handle_)) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);

@@ -38,7 +38,11 @@ void CALLBACK superviseStation(HWND, UINT, UINT_PTR, DWORD) {
         if (station->form.supervise(station->supervisor))
             return;
     } catch (...) {
+        // The box's own loop would run this timer again: a fault that repeats would open
+        // a box every turn. The station waits until the box is closed.
+        KillTimer(nullptr, station->timer);
         ui::showException(std::current_exception());
+        station->timer = SetTimer(nullptr, 0, supervisorPeriodMs, &superviseStation);
         return;
     }
     KillTimer(nullptr, station->timer);

@@ -30,11 +30,13 @@ namespace {
 
 constexpr int exitWindowCreationFailed = 1;
 
-// Owned by the window in front, so it stays with the program's windows. The box's own
-// loop does not show the values the controls hold: they are shown before it.
+// Owned by the main window (before it exists, by the window in front), so it stays with
+// the program's windows. The box's own loop does not show the values the controls hold:
+// they are shown before it.
 int nativeMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     ui::win32::showHeldValues();
-    MessageBoxW(GetActiveWindow(), ui::win32::wideOfLatin1(text).c_str(),
+    const HWND main = ui::win32::FormWindow::mainHandle();
+    MessageBoxW(main ? main : GetActiveWindow(), ui::win32::wideOfLatin1(text).c_str(),
                 ui::win32::wideOfLatin1(caption).c_str(), MB_OK | (flags & MB_TOPMOST));
     return platform::idOk;
 }
