@@ -204,11 +204,7 @@ TEST_F(HeadlessProcessTest, HoldsTheSystemFromTheFirstFrameToTheVerdict) {
     const auto during = logind.inhibitors();
     ASSERT_TRUE(during);
     ASSERT_EQ(during->size(), 1u);
-    EXPECT_EQ(during->front().what, "shutdown:sleep");
-    EXPECT_EQ(during->front().who, "Kestrovan");
-    EXPECT_EQ(during->front().why,
-              "Kestrovan is writing firmware to a device on COM14; do not switch off");
-    EXPECT_EQ(during->front().mode, "block");
+    EXPECT_EQ(during->front(), test::writingHold(14));
     EXPECT_EQ(run.wait(60s), 0) << run.standardError();
     const auto after = logind.inhibitors();
     ASSERT_TRUE(after);

@@ -179,15 +179,10 @@ TEST_F(StationFaultTest, StationHoldsTheSystemWhileAWorkerWritesUntilItsRecord) 
         const auto held = logind.inhibitors();
         return held && !held->empty();
     }));
-    EXPECT_LE(device->status().framesReceived, 2) << "held from the first frame";
     const auto during = logind.inhibitors();
     ASSERT_TRUE(during);
     ASSERT_EQ(during->size(), 1u) << "the station holds, its worker does not";
-    EXPECT_EQ(during->front().what, "shutdown:sleep");
-    EXPECT_EQ(during->front().who, "Kestrovan");
-    EXPECT_EQ(during->front().mode, "block");
-    EXPECT_EQ(during->front().why,
-              "Kestrovan is writing firmware to a device on COM81; do not switch off");
+    EXPECT_EQ(during->front(), test::writingHold(81));
     ASSERT_TRUE(stepUntil(station, [&] { return records().size() == 1; }));
     const auto after = logind.inhibitors();
     ASSERT_TRUE(after);

@@ -40,6 +40,18 @@ std::optional<std::vector<Inhibitor>> listInhibitors(const std::string& address)
 
 } // namespace
 
+void PrintTo(const Inhibitor& inhibitor, std::ostream* out) {
+    *out << inhibitor.what << " / " << inhibitor.who << " / " << inhibitor.why << " / "
+         << inhibitor.mode;
+}
+
+Inhibitor writingHold(int comNumber) {
+    return {"shutdown:sleep", "Kestrovan",
+            "Kestrovan is writing firmware to a device on COM" + std::to_string(comNumber) +
+                "; do not switch off",
+            "block"};
+}
+
 LogindMock::LogindMock() : address_("unix:path=" + dir_.path() + "/system_bus_socket") {
     bus_ = std::make_unique<ChildProcess>(
         "/usr/bin/dbus-daemon",

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,12 @@ struct Inhibitor {
     std::string who;
     std::string why;
     std::string mode;
+    bool operator==(const Inhibitor&) const = default;
 };
+void PrintTo(const Inhibitor& inhibitor, std::ostream* out);
+
+// The inhibitor Kestrovan takes while it writes a device on COM<comNumber>.
+Inhibitor writingHold(int comNumber);
 
 class LogindMock {
   public:
