@@ -20,9 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-sim::Identity suitedIdentity() {
-    return test::suitedIdentity(test::sample16Bit);
-}
+sim::Identity suitedIdentity() { return test::suitedIdentity(test::sample16Bit); }
 
 sim::SimConfig configOf(const sim::Identity& identity) {
     sim::SimConfig config;
@@ -30,9 +28,7 @@ sim::SimConfig configOf(const sim::Identity& identity) {
     return config;
 }
 
-sim::SimConfig suitedConfig() {
-    return configOf(suitedIdentity());
-}
+sim::SimConfig suitedConfig() { return configOf(suitedIdentity()); }
 
 class HeadlessProcessTest : public ::testing::Test {
   protected:
@@ -95,18 +91,15 @@ TEST_F(HeadlessProcessTest, RejectedFrameEndsWithChecksumErrorAndExitOne) {
     auto device = startDevice(config, 6);
     auto run = updater({"--port", "COM6"});
     EXPECT_EQ(run.wait(60s), 1);
-    EXPECT_NE(run.standardOutput().find("CHK Error !!\n"), std::string::npos)
-        << run.standardOutput();
+    EXPECT_NE(run.standardOutput().find("CHK Error !!\n"), std::string::npos) << run.standardOutput();
     EXPECT_TRUE(device->safetyRecord().empty());
 }
 
 TEST_F(HeadlessProcessTest, MissingPortSaysInvalidPortComAndWhy) {
     auto run = updater({"--port", "COM77"});
     EXPECT_EQ(run.wait(30s), 1);
-    EXPECT_NE(run.standardOutput().find("Invalid Port Com"), std::string::npos)
-        << run.standardOutput();
-    EXPECT_NE(run.standardError().find("COM77 (/dev/ttyACM12): missing"), std::string::npos)
-        << run.standardError();
+    EXPECT_NE(run.standardOutput().find("Invalid Port Com"), std::string::npos) << run.standardOutput();
+    EXPECT_NE(run.standardError().find("COM77 (/dev/ttyACM12): missing"), std::string::npos) << run.standardError();
 }
 
 TEST_F(HeadlessProcessTest, PortHeldByAnotherProgramSaysBusy) {
@@ -117,8 +110,7 @@ TEST_F(HeadlessProcessTest, PortHeldByAnotherProgramSaysBusy) {
     auto run = updater({"--port", "COM13"});
     EXPECT_EQ(run.wait(30s), 1);
     ::close(holder);
-    EXPECT_NE(run.standardOutput().find("Invalid Port Com"), std::string::npos)
-        << run.standardOutput();
+    EXPECT_NE(run.standardOutput().find("Invalid Port Com"), std::string::npos) << run.standardOutput();
     EXPECT_NE(run.standardError().find("busy: another program holds the port"), std::string::npos)
         << run.standardError();
     EXPECT_TRUE(device->frameLog().empty());
@@ -130,8 +122,7 @@ TEST_F(HeadlessProcessTest, SilentPortEndsWithDeviceNotFound) {
     auto device = startDevice(configOf(deaf), 8);
     auto run = updater({"--port", "COM8"});
     EXPECT_EQ(run.wait(60s), 1);
-    EXPECT_NE(run.standardOutput().find("Device not Found"), std::string::npos)
-        << run.standardOutput();
+    EXPECT_NE(run.standardOutput().find("Device not Found"), std::string::npos) << run.standardOutput();
 }
 
 TEST_F(HeadlessProcessTest, InterruptDuringTheTransferStopsTheRun) {
@@ -139,12 +130,10 @@ TEST_F(HeadlessProcessTest, InterruptDuringTheTransferStopsTheRun) {
     config.timing.flashWriteDelay = 20ms;
     auto device = startDevice(config, 9);
     auto run = updater({"--port", "COM9"});
-    ASSERT_TRUE(
-        device->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 30s));
+    ASSERT_TRUE(device->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 30s));
     run.signal(SIGINT);
     EXPECT_EQ(run.wait(10s), 1);
-    EXPECT_NE(run.standardOutput().find("User Abort !!\n"), std::string::npos)
-        << run.standardOutput();
+    EXPECT_NE(run.standardOutput().find("User Abort !!\n"), std::string::npos) << run.standardOutput();
 }
 
 TEST_F(HeadlessProcessTest, TwoProcessesUpdateTwoDevicesAtOnce) {
@@ -173,8 +162,7 @@ struct UsageCase {
     std::vector<std::string> arguments;
 };
 
-class HeadlessUsageTest : public HeadlessProcessTest,
-                          public ::testing::WithParamInterface<UsageCase> {};
+class HeadlessUsageTest : public HeadlessProcessTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(HeadlessUsageTest, BadUsageExitsTwoWithAMessage) {
     auto run = updater(GetParam().arguments);
@@ -184,11 +172,10 @@ TEST_P(HeadlessUsageTest, BadUsageExitsTwoWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, HeadlessUsageTest,
-                         ::testing::Values(UsageCase{{"--port", "COM300"}},
-                                           UsageCase{{"--port", "LPT1"}}, UsageCase{{"--bogus"}},
-                                           UsageCase{{"--simulate", "--port", "COM1"}},
+                         ::testing::Values(UsageCase{{"--port", "COM300"}}, UsageCase{{"--port", "LPT1"}},
+                                           UsageCase{{"--bogus"}}, UsageCase{{"--simulate", "--port", "COM1"}},
                                            UsageCase{{"--simulate", "--sim-bogus"}}),
-                         test::ArgumentsCaseName());
+    test::ArgumentsCaseName());
 
 // The system is held while the device is written, from the first frame to the verdict:
 // logind sees one inhibitor for shutdown and sleep that names the port, and none after.
