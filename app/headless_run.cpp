@@ -9,9 +9,11 @@
 #include "app/saved_port.h"
 #include "app/simulated_port.h"
 #include "app/start_press.h"
+#include "app/system_hold_watch.h"
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "engine/presence_watch.h"
+#include "engine/write_watch.h"
 #include "firmware_package/firmware_in_use.h"
 #include "platform/adapter_driver.h"
 #include "platform/console.h"
@@ -54,6 +56,26 @@ class InterruptAsStop {
     InterruptAsStop(const InterruptAsStop&) = delete;
     InterruptAsStop& operator=(const InterruptAsStop&) = delete;
 };
+
+// A station's worker holds nothing itself: it says when its first frame goes out, and
+// its station holds the system until it has recorded the verdict.
+class WritingEvent : public WriteWatch {
+  public:
+    explicit WritingEvent(EventStream& stream) : stream_(stream) { setWriteWatch(this); }
+    ~WritingEvent() override { setWriteWatch(nullptr); }
+    WritingEvent(const WritingEvent&) = delete;
+    WritingEvent& operator=(const WritingEvent&) = delete;
+
+    void writingBegins(int) override { stream_.write("writing"); }
+    void writingEnds() override {}
+
+  private:
+    EventStream& stream_;
+};
+
+void tellOnStandardError(const std::string& line) {
+    std::fprintf(stderr, "kestrovan: %s\n", line.c_str());
+}
 
 // The pause between two polls of --until-gone.
 constexpr int presencePollPauseMs = 250;
@@ -161,6 +183,12 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     }
     bool succeeded = false;
     int watchStatus = exitSuccess;
+    std::optional<WritingEvent> writingEvent;
+    std::optional<SystemHoldWatch> systemHold;
+    if (options.events)
+        writingEvent.emplace(stream);
+    else
+        systemHold.emplace(options.verbose ? &tellOnStandardError : nullptr);
     {
         InterruptAsStop interrupts;
         if (options.untilGone)

@@ -267,6 +267,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.events = true;
         } else if (argument == "--until-gone") {
             options.untilGone = true;
+        } else if (argument == "-v" || argument == "--verbose") {
+            options.verbose = true;
         } else if (argument.starts_with(simPrefix) && argument.size() > simPrefix.size()) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
@@ -319,6 +321,9 @@ std::span<const OptionHelp> programOptionHelp() {
         {"--events", "",
          "with --headless: the run as JSON Lines on standard output\n(the README describes every "
          "event)"},
+        {"--verbose", "",
+         "with --headless: also say when the system could not be\nheld against shutdown and "
+         "sleep while writing (-v)"},
         {"--station", "",
          "program many devices at once, one worker per port:\nevery --port named, else every port "
          "--list-ports shows\n(ports that appear later join); with --headless a\nterminal view "

@@ -34,6 +34,8 @@ struct ProgramOptions {
     bool events = false;
     // --until-gone (with --events): poll until the device has left, program nothing.
     bool untilGone = false;
+    // -v, --verbose (with --headless): also say what kept the system from being held.
+    bool verbose = false;
     // The station (--station): every --port in order, --once, --log FILE, --simulate N,
     // and whether --headless asked for the terminal view.
     std::vector<int> stationPorts;

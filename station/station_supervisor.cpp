@@ -118,7 +118,10 @@ struct StationSupervisor::Port {
 };
 
 StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
-    : setup_(std::move(setup)), log_(log), view_(view) {
+    : setup_(std::move(setup)), log_(log), view_(view), hold_([this](const std::string& line) {
+          holdNote_ = "; " + line;
+          showCurrentLogPath();
+      }) {
     showCurrentLogPath();
     for (const auto& notice : setup_.notices)
         view_.showMessage(notice);
@@ -250,6 +253,9 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         port.row.total = optionalInt(event, "total").value_or(0);
     } else if (name == "verdict") {
         handleVerdict(port, event);
+    } else if (name == "writing") {
+        hold_.begin(port.row.comNumber);
+        return;
     } else if (name == "gone") {
         port.gone = true;
         return;
@@ -309,7 +315,9 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.resends = optionalInt(verdict, "resends").value_or(0);
 
     port.row.state = PortState::verdict;
-    if (!log_.append(entry)) {
+    const bool appended = log_.append(entry);
+    hold_.end(port.row.comNumber);
+    if (!appended) {
         // Nothing is shown that is not in the log; nothing more is programmed.
         anyFailure_ = true;
         port.row.hasVerdict = false;
@@ -378,6 +386,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         return;
     }
     // No result: search again quietly, after a pause when the port could not be used.
+    hold_.end(port.row.comNumber);
     port.nextWorker = StationWorker::Kind::update;
     const bool unusable = text(port.verdict, "outcome") == runOutcomeName(RunOutcome::invalidPort);
     port.startAt = Clock::now() + (unusable ? unusablePortPause : 0s);
@@ -431,7 +440,7 @@ void StationSupervisor::endWaitingOncePorts() {
 
 // The default log is one file per day: the path shown follows the date.
 void StationSupervisor::showCurrentLogPath() {
-    const std::string path = log_.place(setup_.wallClock());
+    const std::string path = log_.place(setup_.wallClock()) + holdNote_;
     if (path == shownLogPath_)
         return;
     shownLogPath_ = path;

@@ -3,6 +3,7 @@
 #include "tests/support/built_programs.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
+#include "tests/support/logind_mock.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kv {
@@ -174,6 +176,69 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, HeadlessUsageTest,
                                            UsageCase{{"--bogus"}}, UsageCase{{"--simulate", "--port", "COM1"}},
                                            UsageCase{{"--simulate", "--sim-bogus"}}),
     test::ArgumentsCaseName());
+
+// The system is held while the device is written, from the first frame to the verdict:
+// logind sees one inhibitor for shutdown and sleep that names the port, and none after.
+TEST_F(HeadlessProcessTest, HoldsTheSystemFromTheFirstFrameToTheVerdict) {
+    test::LogindMock logind;
+    ASSERT_TRUE(logind.ready());
+    sim::SimConfig config = suitedConfig();
+    config.timing.flashWriteDelay = 20ms;
+    auto device = startDevice(config, 14);
+    auto run = updater({"--port", "COM14"});
+    ASSERT_TRUE(
+        device->waitUntil([](const sim::SimStatus& s) { return s.framesReceived >= 3; }, 30s));
+    const auto during = logind.inhibitors();
+    ASSERT_TRUE(during);
+    ASSERT_EQ(during->size(), 1u);
+    EXPECT_EQ(during->front(), test::writingHold(14));
+    EXPECT_EQ(run.wait(60s), 0) << run.standardError();
+    const auto after = logind.inhibitors();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->empty());
+    expectProgrammed(*device);
+}
+
+TEST_F(HeadlessProcessTest, ASearchAloneHoldsNothing) {
+    test::LogindMock logind;
+    ASSERT_TRUE(logind.ready());
+    sim::Identity deaf = suitedIdentity();
+    deaf.pollBytes = {};
+    auto device = startDevice(configOf(deaf), 15);
+    auto run = updater({"--port", "COM15"});
+    std::size_t most = 0;
+    while (run.running()) {
+        most = std::max(most, logind.inhibitors().value_or(std::vector<test::Inhibitor>{}).size());
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(run.wait(60s), 1);
+    EXPECT_EQ(most, 0u);
+}
+
+// Without a system bus the write goes on; -v says once that nothing holds the system.
+TEST_F(HeadlessProcessTest, WithoutASystemBusTheRunGoesOn) {
+    test::TempDir nowhere;
+    test::ScopedEnv noBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + nowhere.path() + "/none");
+    const struct {
+        bool verbose;
+        std::size_t lines;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto& c : cases) {
+        auto device = startDevice(suitedConfig(), 16);
+        std::vector<std::string> arguments = {"--port", "COM16"};
+        if (c.verbose)
+            arguments.push_back("-v");
+        auto run = updater(arguments);
+        EXPECT_EQ(run.wait(60s), 0) << run.standardError();
+        const std::string err = run.standardError();
+        std::size_t lines = 0;
+        for (auto at = err.find("not held"); at != std::string::npos;
+             at = err.find("not held", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.lines) << err;
+        expectProgrammed(*device);
+    }
+}
 
 } // namespace
 } // namespace kv
