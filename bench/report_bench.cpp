@@ -2,9 +2,9 @@
 // PostgreSQL server of its own (started for the run), 100,000 in daily CSV files. The
 // targets: 3 s for each database, 2 s for the CSV files. Prints the time of each report
 // (the median of the rounds) and whether it is within its target; passes or fails nothing.
+#include "report/result_report.h"
 #include "results/postgres_connection.h"
 #include "results/record_csv.h"
-#include "results/result_report.h"
 #include "results/schema.h"
 #include "results/sqlite_database.h"
 #include "tests/results/sample_records.h"

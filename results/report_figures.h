@@ -1,7 +1,7 @@
 #pragma once
 // The figures of a yield report: what a store's records say about a span of a line's
 // work. They are gathered where the records live (SQL in a database store, one pass
-// over CSV files; results/report_figures_*.h) and drawn by results/report_page.h.
+// over CSV files; results/report_figures_*.h) and drawn by report/report_page.h.
 // A record where no device answered (a port that vanished, a --once port without a
 // device) is no failed device: it is counted apart, and the totals and the yield count
 // devices only.

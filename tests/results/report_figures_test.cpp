@@ -1,10 +1,10 @@
 // The figures of a yield report, gathered from each of the three stores filled with the
 // same known records: two stations over three days, two device kinds, failures of two
 // verdicts, and records where no device answered.
+#include "report/result_report.h"
 #include "results/postgres_connection.h"
 #include "results/record_columns.h"
 #include "results/record_csv.h"
-#include "results/result_report.h"
 #include "results/result_source.h"
 #include "results/schema.h"
 #include "results/sqlite_database.h"

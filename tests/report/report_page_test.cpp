@@ -1,7 +1,7 @@
-#include "results/chart_scale.h"
-#include "results/html_text.h"
-#include "results/report_page.h"
-#include "results/report_text.h"
+#include "report/chart_scale.h"
+#include "report/html_text.h"
+#include "report/report_page.h"
+#include "report/report_text.h"
 #include "tests/results/report_fixture.h"
 
 #include <gtest/gtest.h>

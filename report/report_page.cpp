@@ -1,11 +1,11 @@
-#include "results/report_page.h"
+#include "report/report_page.h"
 
-#include "results/html_blocks.h"
-#include "results/html_text.h"
+#include "report/html_blocks.h"
+#include "report/html_text.h"
+#include "report/report_sections.h"
+#include "report/report_style.h"
+#include "report/report_text.h"
 #include "results/record_csv.h"
-#include "results/report_sections.h"
-#include "results/report_style.h"
-#include "results/report_text.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "results/report_text.h"
+#include "report/report_text.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
-#include "results/result_report.h"
+#include "report/result_report.h"
 
+#include "report/report_page.h"
 #include "results/address_secrets.h"
-#include "results/report_page.h"
 #include "results/result_source.h"
 
 #include <ctime>
