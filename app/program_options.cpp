@@ -67,6 +67,9 @@ std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationA
     const bool exporting = options.mode == ProgramMode::resultsExport || reporting;
     if (!exporting && (options.exportQuery.since || options.exportQuery.until))
         return "--since and --until need --results-export or --results-report";
+    if (options.exportQuery.since && options.exportQuery.until &&
+        *options.exportQuery.since > *options.exportQuery.until)
+        return "--since must not be after --until";
     if (options.exportQuery.failedOnly && options.mode != ProgramMode::resultsExport)
         return "--failed needs --results-export";
     if (options.reportOutput && !reporting)

@@ -18,8 +18,7 @@ class ReportTally {
   private:
     struct Day {
         DayCount count;
-        std::optional<std::time_t> benchStart;
-        std::optional<std::time_t> benchEnd;
+        UpdateSpans updates;
     };
 
     // The first and last verdict so far.
@@ -27,6 +26,7 @@ class ReportTally {
     std::optional<std::time_t> last_;
     std::map<std::pair<std::string, std::string>, Day> days_;
     std::map<std::string, long long> verdicts_;
+    std::map<std::string, long long> noDeviceCauses_;
     std::map<std::pair<std::string, std::string>, DurationCounts> durations_;
     std::map<std::string, ResendCount> resendsPerDay_;
     std::map<std::string, ResendCount> resendsPerAdapter_;

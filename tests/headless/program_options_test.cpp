@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--results-report", "csv:d"}, true, M::resultsReport, {}},
                       OptionsCase{{"--results-report=sqlite:r.db", "--output", "r.html", "--since", "2026-12-16", "--station-name", "b3"}, true, M::resultsReport, {}},
                       OptionsCase{{"--results-report", "csv:d", "--failed"}, false, M::resultsReport, {}},
+                      OptionsCase{{"--results-report", "csv:d", "--since", "2026-12-17", "--until", "2026-12-16"}, false, M::resultsReport, {}},
                       OptionsCase{{"--results-report", "csv:d", "--results-export", "csv:d"}, false, M::resultsReport, {}},
                       OptionsCase{{"--results-export", "csv:d", "--output", "r.html"}, false, M::resultsExport, {}},
                       OptionsCase{{"--output", "r.html"}, false, M::windowed, {}}),

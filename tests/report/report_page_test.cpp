@@ -57,7 +57,9 @@ TEST(ReportPage, ShowsEveryFigure) {
         "<dd class=\"failed\">38</dd>",
         "<dd>90.2 %</dd>",
         "<dd>40.0</dd>",
-        "<dd>8:42</dd>",
+        "<dd>8:42 h</dd>",
+        // Records without a device by cause, a station's fault among them.
+        "<td>worker hung</td><td class=\"number\">2</td>",
         "3 records where no device answered",
         // A day of a station: programmed, failed, no device.
         "<td>2026-12-15</td><td>bench-2</td><td class=\"number\">58</td><td "
@@ -102,8 +104,8 @@ TEST(ReportPage, EachChartIsAnImageWithATitleAndItsTableAfterIt) {
     const std::string page = reportPage(test::reportFixture(), test::reportFixtureHeading());
     // Devices per day, failures, durations, resends per day and per adapter.
     EXPECT_EQ(countOf(page, "<svg"), 5u);
-    // The charts' tables and the last failures.
-    EXPECT_EQ(countOf(page, "<table>"), 6u);
+    // The charts' tables, the records without a device by cause, and the last failures.
+    EXPECT_EQ(countOf(page, "<table>"), 7u);
     for (auto at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
         const std::string svg = page.substr(at, page.find("</svg>", at) - at);
         const std::smatch id = [&svg] {
@@ -210,12 +212,15 @@ TEST(ReportText, NumbersAndNames) {
         {shareText(5, 0), "—"},
         {fixedText(40.0, 1), "40.0"},
         {fixedText(1234567.0, 0), "1234567"},
-        {hoursMinutesText(0), "0:00"},
-        {hoursMinutesText(29), "0:00"},
-        {hoursMinutesText(30), "0:01"},
-        {hoursMinutesText(3599), "1:00"},
-        {hoursMinutesText(8 * 3600 + 42 * 60), "8:42"},
-        {hoursMinutesText(100 * 3600 + 5 * 60), "100:05"},
+        {percentText(2499.0 / 2500.0), "99.9 %"},
+        {percentText(1.0 / 2500.0), "0.1 %"},
+        {percentText(0.0), "0.0 %"},
+        {benchTimeText(0), "0:00 min"},
+        {benchTimeText(29), "0:29 min"},
+        {benchTimeText(3599), "59:59 min"},
+        {benchTimeText(3600), "1:00 h"},
+        {benchTimeText(8 * 3600 + 42 * 60 + 59), "8:42 h"},
+        {benchTimeText(100 * 3600 + 5 * 60), "100:05 h"},
         {secondsText(4100), "4.1"},
         {secondsText(0), "0.0"},
         {secondsText(61000), "61.0"},

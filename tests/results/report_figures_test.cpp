@@ -13,6 +13,7 @@
 #include "tests/support/postgres_server.h"
 #include "tests/support/temp_dir.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -51,40 +52,62 @@ StationRecord lineRecord(int n) {
     return record;
 }
 
+std::vector<StationRecord> lineRecords() {
+    std::vector<StationRecord> records;
+    for (int n = 0; n < recordCount; ++n)
+        records.push_back(lineRecord(n));
+    return records;
+}
+
 class ReportFiguresTest : public ::testing::Test {
   protected:
     // The daily files, as the station writes them.
-    std::string csvStore() {
-        for (int n = 0; n < recordCount; ++n) {
-            const StationRecord record = lineRecord(n);
+    std::string csvStore(const std::vector<StationRecord>& records = lineRecords(),
+                         const std::string& name = "csv") {
+        const std::string place = folder.path() + "/" + name;
+        std::filesystem::create_directories(place);
+        for (const StationRecord& record : records) {
             const std::string path =
-                folder.path() + "/station-" + isoTime(record.time).substr(0, 10) + ".csv";
+                place + "/station-" + isoTime(record.time).substr(0, 10) + ".csv";
             const bool fresh = !std::ifstream(path).good();
             std::ofstream(path, std::ios::app)
                 << (fresh ? recordCsvHeader() : "") << recordCsvLine(record);
         }
-        return "csv:" + folder.path();
+        return "csv:" + place;
     }
-    std::string sqliteStore() {
-        const std::string path = folder.path() + "/results.db";
-        SqliteStore store;
-        EXPECT_TRUE(store.open(path)) << store.error();
-        for (int n = 0; n < recordCount; ++n)
-            EXPECT_TRUE(store.append(lineRecord(n))) << store.error();
+    std::string sqliteStore(const std::vector<StationRecord>& records = lineRecords(),
+                            const std::string& name = "results") {
+        const std::string path = folder.path() + "/" + name + ".db";
+        {
+            SqliteStore store;
+            EXPECT_TRUE(store.open(path)) << store.error();
+        }
+        // One transaction: a commit per record would wait for the disk thousands of times.
+        SqliteDatabase db;
+        EXPECT_TRUE(db.openForRecords(path)) << db.error();
+        EXPECT_TRUE(db.execute("BEGIN"));
+        for (const StationRecord& record : records) {
+            const RecordValues values = recordValues(record);
+            EXPECT_TRUE(db.run(insertRecordSql(SqlDialect::sqlite), {values.begin(), values.end()}))
+                << db.error();
+        }
+        EXPECT_TRUE(db.execute("COMMIT"));
         return "sqlite:" + path;
     }
-    std::string postgresStore() {
+    std::string postgresStore(const std::vector<StationRecord>& records = lineRecords()) {
         PostgresConnection server;
         EXPECT_TRUE(server.connect(postgres.uri())) << server.error();
         std::string why;
         EXPECT_TRUE(server.execute("DROP TABLE IF EXISTS station_records, kestrovan_schema"));
         EXPECT_TRUE(upgradeSchema(server, why)) << why;
-        for (int n = 0; n < recordCount; ++n) {
-            const RecordValues values = recordValues(lineRecord(n));
+        EXPECT_TRUE(server.execute("BEGIN"));
+        for (const StationRecord& record : records) {
+            const RecordValues values = recordValues(record);
             EXPECT_TRUE(
                 server.run(insertRecordSql(SqlDialect::postgresql), {values.begin(), values.end()}))
                 << server.error();
         }
+        EXPECT_TRUE(server.execute("COMMIT"));
         return postgres.uri();
     }
     static ReportFigures figuresOf(const std::string& address, const ResultQuery& query = {}) {
@@ -107,7 +130,7 @@ TEST_F(ReportFiguresTest, EachStoreGivesTheFiguresOfItsRecords) {
     EXPECT_EQ(figures.programmed, 44);
     EXPECT_EQ(figures.failed, 12);
     EXPECT_EQ(figures.noDevice, 4) << "no device answered: counted apart";
-    EXPECT_EQ(figures.benchSeconds, 6384);
+    EXPECT_EQ(figures.benchSeconds, 246) << "the updates alone, not the minutes between them";
     EXPECT_EQ(figures.stations, (std::vector<std::string>{"bench-a", "bench-b"}));
     EXPECT_EQ(isoTime(*figures.first), "2026-12-16T08:00:00Z");
     EXPECT_EQ(isoTime(*figures.last), "2026-12-18T08:59:00Z");
@@ -136,6 +159,174 @@ TEST_F(ReportFiguresTest, EachStoreGivesTheFiguresOfItsRecords) {
     EXPECT_EQ(narrowed.devices(), 18);
     EXPECT_EQ(figuresOf("sqlite:" + folder.path() + "/results.db", query), narrowed);
     EXPECT_EQ(figuresOf(postgres.uri(), query), narrowed);
+}
+
+// An update of a device on a station: its verdict's time, its duration, its outcome.
+StationRecord update(const std::string& station, const std::string& time, long long durationMs,
+                     bool success = true) {
+    static int made = 0;
+    StationRecord record = test::sampleRecord(0);
+    record.stationName = station;
+    record.time = *parseIsoTime(time);
+    record.durationMs = durationMs;
+    record.success = success;
+    record.verdict = success ? " Program OK " : " Program Error ";
+    char id[40];
+    std::snprintf(id, sizeof id, "10000000-0000-4000-8000-%012d", ++made);
+    record.recordId = id;
+    return record;
+}
+
+// A record of a station's fault: no device, the cause as its verdict.
+StationRecord fault(const std::string& station, const std::string& time, const std::string& cause) {
+    StationRecord record = update(station, time, 0, false);
+    record.device.clear();
+    record.code = record.bios = record.board = record.prep = std::nullopt;
+    record.verdict = cause;
+    return record;
+}
+
+std::vector<StationRecord> many(int count, const std::string& from, int apartSeconds,
+                                long long durationMs, bool success = true) {
+    std::vector<StationRecord> records;
+    for (int n = 0; n < count; ++n) {
+        StationRecord record = update("bench-a", from, durationMs, success);
+        record.time += static_cast<std::time_t>(n) * apartSeconds;
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<StationRecord> joined(std::vector<StationRecord> a,
+                                  const std::vector<StationRecord>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Hand-made record sets against the figures a reader must see, asked of each store alike.
+TEST_F(ReportFiguresTest, HandMadeRecordSetsGiveHonestFiguresInEveryStore) {
+    KV_REQUIRE_POSTGRES(postgres);
+    struct Case {
+        std::string name;
+        std::vector<StationRecord> records;
+        long long programmed = 0, failed = 0, noDevice = 0, benchSeconds = 0;
+        std::vector<VerdictCount> causes;
+        // What the error names, for a set that cannot make a report.
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"two overlapping ports and an idle day between two updates",
+         {update("bench-a", "2026-12-16T06:00:10Z", 10000),
+          update("bench-a", "2026-12-16T06:00:15Z", 10000),
+          update("bench-b", "2026-12-16T06:00:15Z", 4000),
+          update("bench-a", "2026-12-16T22:00:10Z", 10000, false)},
+         3,
+         1,
+         0,
+         15 + 10 + 4,
+         {},
+         ""},
+        {"30 devices in 29 s", many(30, "2026-12-16T06:00:00Z", 1, 1000), 30, 0, 0, 30, {}, ""},
+        {"2499 programmed, 1 failed",
+         joined(many(2499, "2026-12-16T06:00:00Z", 2, 1000),
+                many(1, "2026-12-16T06:00:01Z", 2, 1000, false)),
+         2499,
+         1,
+         0,
+         2500,
+         {},
+         ""},
+        {"station faults by cause",
+         {fault("bench-a", "2026-12-16T06:00:00Z", "worker hung"),
+          fault("bench-a", "2026-12-16T06:01:00Z", "worker hung"),
+          fault("bench-b", "2026-12-16T06:02:00Z", " No device "),
+          update("bench-b", "2026-12-16T06:03:00Z", 5000)},
+         1,
+         0,
+         3,
+         5,
+         {{"worker hung", 2}, {" No device ", 1}},
+         ""},
+        {"a negative duration",
+         {update("bench-a", "2026-12-16T06:00:00Z", -22000)},
+         0,
+         0,
+         0,
+         0,
+         {},
+         // The databases name the record, the CSV files its line.
+         "record"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string index = std::to_string(++n);
+        for (const std::string& address :
+             {csvStore(c.records, "csv" + index), sqliteStore(c.records, "case" + index),
+              postgresStore(c.records)}) {
+            SCOPED_TRACE(address);
+            int status = 0;
+            const auto source = openResultSource(address, stderr, status);
+            ASSERT_TRUE(source);
+            ReportFigures figures;
+            const bool gathered = source->gatherReport({}, figures);
+            if (!c.refusal.empty()) {
+                EXPECT_FALSE(gathered);
+                EXPECT_NE(source->error().find(c.refusal), std::string::npos) << source->error();
+                continue;
+            }
+            ASSERT_TRUE(gathered) << source->error();
+            EXPECT_EQ(figures.programmed, c.programmed);
+            EXPECT_EQ(figures.failed, c.failed);
+            EXPECT_EQ(figures.noDevice, c.noDevice);
+            EXPECT_EQ(figures.benchSeconds, c.benchSeconds);
+            EXPECT_EQ(figures.noDeviceCauses, c.causes);
+            EXPECT_EQ(figures.programmedPerHour().has_value(),
+                      c.benchSeconds > ReportFigures::perHourFloorSeconds);
+            if (figures.failed > 0)
+                EXPECT_LT(*figures.yield(), 1.0);
+        }
+    }
+}
+
+// A field that cannot be its column's stops the report, naming the file and the line:
+// a device's code of "zz" is no "no device", a duration of "x" no 0.
+TEST_F(ReportFiguresTest, AnUnreadableCsvFieldStopsTheReportAtItsLine) {
+    const std::string header = recordCsvHeader();
+    const std::string good = recordCsvLine(update("bench-a", "2026-12-16T06:00:00Z", 4000, false));
+    const auto fields = [&](std::size_t column, const std::string& text) {
+        std::vector<std::string> cells;
+        std::string cell;
+        for (char c : good.substr(0, good.find_last_not_of("\r\n") + 1)) {
+            if (c == ',') {
+                cells.push_back(cell);
+                cell.clear();
+            } else {
+                cell += c;
+            }
+        }
+        cells.push_back(cell);
+        cells.at(column) = text;
+        std::string line;
+        for (const std::string& each : cells)
+            line += (line.empty() ? "" : ",") + each;
+        return line + "\n";
+    };
+    const std::pair<std::size_t, std::string> bad[] = {
+        {5, "zz"}, {15, "x"}, {15, "-22000"}, {16, "q"}};
+    for (const auto& [column, text] : bad) {
+        SCOPED_TRACE(text);
+        const std::string place = folder.path() + "/bad" + std::to_string(column) + text;
+        std::filesystem::create_directories(place);
+        std::ofstream(place + "/station-2026-12-16.csv") << header << good << fields(column, text);
+        int status = 0;
+        const auto source = openResultSource("csv:" + place, stderr, status);
+        ASSERT_TRUE(source);
+        ReportFigures figures;
+        EXPECT_FALSE(source->gatherReport({}, figures));
+        EXPECT_NE(source->error().find("station-2026-12-16.csv, line 3"), std::string::npos)
+            << source->error();
+    }
 }
 
 TEST_F(ReportFiguresTest, ThePageOrTheReasonForEachInput) {
