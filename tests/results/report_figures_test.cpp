@@ -5,6 +5,7 @@
 #include "results/postgres_connection.h"
 #include "results/record_columns.h"
 #include "results/record_csv.h"
+#include "results/report_sql.h"
 #include "results/result_source.h"
 #include "results/schema.h"
 #include "results/sqlite_database.h"
@@ -287,6 +288,48 @@ TEST_F(ReportFiguresTest, HandMadeRecordSetsGiveHonestFiguresInEveryStore) {
                 EXPECT_LT(*figures.yield(), 1.0);
         }
     }
+}
+
+// A reading connection after each of whose questions a station records one more failed
+// device through a connection of its own.
+class StationWritingMeanwhile : public SqlSession {
+  public:
+    StationWritingMeanwhile(SqliteDatabase& reader, SqliteStore& station)
+        : reader_(reader), station_(station) {}
+    SqlDialect dialect() const override { return reader_.dialect(); }
+    bool execute(const std::string& sql) override { return reader_.execute(sql); }
+    bool run(const std::string& sql, const SqlParameters& parameters,
+             const SqlRowHandler& row) override {
+        const bool answered = reader_.run(sql, parameters, row);
+        StationRecord record = update("bench-new", "2026-12-16T09:00:00Z", 4000, false);
+        record.time += ++written_;
+        EXPECT_TRUE(station_.append(record)) << station_.error();
+        return answered;
+    }
+    const std::string& error() const override { return reader_.error(); }
+
+  private:
+    SqliteDatabase& reader_;
+    SqliteStore& station_;
+    int written_ = 0;
+};
+
+TEST_F(ReportFiguresTest, APageIsOneSnapshotWhileStationsWrite) {
+    const std::string path = sqliteStore().substr(std::string("sqlite:").size());
+    SqliteStore station;
+    ASSERT_TRUE(station.open(path)) << station.error();
+    SqliteDatabase reader;
+    ASSERT_TRUE(reader.openForReading(path)) << reader.error();
+    StationWritingMeanwhile session(reader, station);
+    ReportFigures figures;
+    std::string why;
+    ASSERT_TRUE(gatherReport(session, {}, figures, why)) << why;
+    long long listed = 0;
+    for (const VerdictCount& verdict : figures.failures)
+        listed += verdict.count;
+    EXPECT_EQ(listed, figures.failed) << "the verdict table sums to the total";
+    EXPECT_EQ(figures.failed, 12) << "the records as the page's first question found them";
+    EXPECT_EQ(figures.lastFailures.front().time, lineRecord(57).time);
 }
 
 // A field that cannot be its column's stops the report, naming the file and the line:
