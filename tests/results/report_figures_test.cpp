@@ -14,9 +14,12 @@
 #include "tests/support/postgres_server.h"
 #include "tests/support/temp_dir.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kv {
 namespace {
@@ -421,6 +424,55 @@ TEST_F(ReportFiguresTest, ThePageOrTheReasonForEachInput) {
                 << "charts only when the span holds records";
         }
     }
+}
+
+// --output: the page replaces the target whole, keeps its permissions, never writes
+// through a link planted beside it, and says why when it cannot write.
+TEST_F(ReportFiguresTest, TheOutputReplacesItsTargetSafely) {
+    const std::string csv = csvStore();
+    const std::string page = folder.path() + "/report.html";
+    const std::string victim = folder.path() + "/victim";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, page + ".part");
+    std::ofstream(page) << "old";
+    std::filesystem::permissions(page, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    const auto run = [&](const std::string& output) {
+        char* errorText = nullptr;
+        std::size_t errorSize = 0;
+        std::FILE* err = open_memstream(&errorText, &errorSize);
+        const int status = reportResults(csv, {}, output, stdout, err);
+        std::fclose(err);
+        const std::string error(errorText, errorSize);
+        std::free(errorText);
+        return std::make_pair(status, error);
+    };
+    // Two runs at once each write a file of their own and rename it.
+    std::pair<int, std::string> other;
+    std::thread second([&] { other = run(page); });
+    const auto first = run(page);
+    second.join();
+    EXPECT_EQ(first.first, 0) << first.second;
+    EXPECT_EQ(other.first, 0) << other.second;
+    std::ifstream written(page);
+    const std::string html((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_TRUE(html.ends_with("</html>\n"));
+    std::ifstream planted(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(planted)), {}), "keep")
+        << "the link beside the target is not written through";
+    EXPECT_EQ(std::filesystem::status(page).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read)
+        << "the old page's permissions are kept";
+    std::size_t leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        leftovers += entry.path().filename().string().starts_with("report.html.") ? 1 : 0;
+    EXPECT_EQ(leftovers, 1u) << "only the planted link is left beside the page";
+
+    const auto [status, error] = run(folder.path());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
 }
 
 } // namespace
