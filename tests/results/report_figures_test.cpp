@@ -426,6 +426,26 @@ TEST_F(ReportFiguresTest, ThePageOrTheReasonForEachInput) {
     }
 }
 
+// A report of last week reads last week's daily files (and a day each side), not a
+// damaged one of years ago.
+TEST_F(ReportFiguresTest, CsvFilesOutsideTheSpanAreNotRead) {
+    const std::string csv = csvStore();
+    std::ofstream(folder.path() + "/csv/station-2020-03-01.csv") << recordCsvHeader() << "cut,\n";
+    int status = 0;
+    const auto source = openResultSource(csv, stderr, status);
+    ASSERT_TRUE(source);
+    ReportFigures figures;
+    EXPECT_FALSE(source->gatherReport({}, figures)) << "all records: the damaged file is read";
+    EXPECT_NE(source->error().find("station-2020-03-01.csv, line 2"), std::string::npos);
+    ResultQuery lastDays;
+    lastDays.since = *parseIsoTime("2026-12-17");
+    ASSERT_TRUE(source->gatherReport(lastDays, figures)) << source->error();
+    EXPECT_EQ(figures.devices(), 37);
+    ResultQuery before;
+    before.until = *parseIsoTime("2020-02-28");
+    EXPECT_TRUE(source->gatherReport(before, figures)) << source->error();
+}
+
 // --output: the page replaces the target whole, keeps its permissions, never writes
 // through a link planted beside it, and says why when it cannot write.
 TEST_F(ReportFiguresTest, TheOutputReplacesItsTargetSafely) {
