@@ -197,6 +197,14 @@ TEST(ReportPage, EscapesTheFiveCharactersAndShowsControls) {
               "&lt;a href=&#39;x&#39;&gt;&quot;&amp;&quot;&lt;/a&gt;");
     EXPECT_EQ(htmlText("CHK\x1B[2J\n\xC2\x9B"), "CHK\\x1B[2J\\x0A\\u009B");
     EXPECT_EQ(htmlText("Müller"), "Müller");
+    // A right-to-left override would show "bench-7" as another name; bytes that are no
+    // UTF-8 (a stray continuation, an overlong '/', a cut sequence) show as bytes.
+    EXPECT_EQ(htmlText("bench-\xE2\x80\xAE"
+                       "7\xE2\x81\xA6"),
+              "bench-\\u202E7\\u2066");
+    EXPECT_EQ(htmlText("a\x80"
+                       "b\xC0\xAF\xE2\x82"),
+              "a\\x80b\\xC0\\xAF\\xE2\\x82");
 }
 
 TEST(ReportText, NumbersAndNames) {
