@@ -38,6 +38,7 @@ std::string aboutReport(const ReportFigures& figures, const ReportHeading& headi
         stations += (stations.empty() ? "" : ", ") + stationLabel(station);
     if (!stations.empty())
         lines += aboutLine("Stations", stations);
+    lines += aboutLine("Days", "as the clock runs in " + heading.zone);
     lines += aboutLine("Made", isoTime(heading.madeAt));
     return "<dl class=\"about\">\n" + lines + "</dl>\n";
 }

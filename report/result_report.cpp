@@ -1,6 +1,7 @@
 #include "report/result_report.h"
 
 #include "platform/replaced_file.h"
+#include "platform/time_zone.h"
 #include "report/report_page.h"
 #include "results/address_secrets.h"
 #include "results/result_source.h"
@@ -33,6 +34,8 @@ int reportResults(const std::string& address, const ResultQuery& query,
     heading.until = query.until;
     heading.stationName = query.stationName;
     heading.madeAt = std::time(nullptr);
+    if (const auto zone = platform::TimeZone::named(query.timeZone))
+        heading.zone = zone->label();
     const std::string page = reportPage(figures, heading);
     std::string why;
     if (outputPath ? !platform::replaceFile(*outputPath, page, why) : !writeWhole(out, page)) {

@@ -51,7 +51,7 @@ bool CsvSource::read(const ResultQuery& query,
 }
 
 bool CsvSource::gatherReport(const ResultQuery& query, ReportFigures& figures) {
-    ReportTally tally;
+    ReportTally tally(plantDaysOf(query.timeZone));
     const auto take = [&](StationRecord&& record) {
         tally.add(record);
         return true;

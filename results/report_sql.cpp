@@ -1,5 +1,6 @@
 #include "results/report_sql.h"
 
+#include "results/plant_days.h"
 #include "results/record_columns.h"
 
 #include <algorithm>
@@ -71,10 +72,27 @@ const char* const benchTimeStatement =
 bool gatherFigures(SqlSession& session, const ResultQuery& query, ReportFigures& figures,
                    std::string& why) {
     const Dialect sql = dialectOf(session.dialect());
-    const std::string day = sql.day;
     const std::string epoch = sql.epoch;
     Questions questions(session, query);
     figures = {};
+    // The day of a record is its date on the plant's clock: the zone's offset over the
+    // span of the records, as one expression the database adds to each time.
+    std::optional<std::pair<std::time_t, std::time_t>> span;
+    const auto spanOf = [&](const SqlRow& column) {
+        if (column(0) && column(1))
+            span = {number(column, 0), number(column, 1)};
+    };
+    if (!questions.ask("min(" + epoch + "), max(" + epoch + ")", "", spanOf, why))
+        return false;
+    std::string day = sql.day;
+    if (query.timeZone != "UTC" && span) {
+        PlantDays plantDays = plantDaysOf(query.timeZone);
+        const std::string shifted =
+            epoch + " + " + plantDays.offsetSql(epoch, span->first, span->second);
+        day = session.dialect() == SqlDialect::sqlite
+                  ? "strftime('%Y-%m-%d', " + shifted + ", 'unixepoch')"
+                  : "to_char(to_timestamp(" + shifted + ") AT TIME ZONE 'UTC', 'YYYY-MM-DD')";
+    }
 
     std::map<std::string, ResendCount> resendsPerDay;
     const auto days = [&](const SqlRow& column) {

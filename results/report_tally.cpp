@@ -9,7 +9,7 @@ namespace kv {
 void ReportTally::add(const StationRecord& record) {
     first_ = std::min(first_.value_or(record.time), record.time);
     last_ = std::max(last_.value_or(record.time), record.time);
-    const std::string day = isoTime(record.time).substr(0, 10);
+    const std::string day = plantDays_.dayOf(record.time);
     Day& tally = days_[{day, record.stationName}];
     tally.count.day = day;
     tally.count.station = record.stationName;

@@ -1,4 +1,5 @@
 #include "app/program_options.h"
+#include "results/record_csv.h"
 #include "sim/devsim_options.h"
 #include "tests/support/case_name.h"
 
@@ -35,49 +36,87 @@ TEST_P(ProgramOptionsTest, AcceptsOrRefuses) {
 using M = ProgramMode;
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ProgramOptionsTest,
-    ::testing::Values(OptionsCase{{}, true, M::windowed, {}},
-                      OptionsCase{{"\\P"}, true, M::windowed, {}},
-                      OptionsCase{{"anything", "else"}, true, M::windowed, {}},
-                      OptionsCase{{"--headless"}, true, M::headless, {}},
-                      OptionsCase{{"--headless", "--port", "COM1"}, true, M::headless, 1},
-                      OptionsCase{{"--headless", "--port=com257"}, true, M::headless, 257},
-                      OptionsCase{{"--port", "COM3", "--headless"}, true, M::headless, 3},
-                      OptionsCase{{"--headless", "--port", "COM258"}, false, M::headless, {}},
-                      OptionsCase{{"--headless", "--port", "COM0"}, false, M::headless, {}},
-                      OptionsCase{{"--headless", "--port", "COM05"}, false, M::headless, {}},
-                      OptionsCase{{"--headless", "--port", "/dev/ttyS0"}, false, M::headless, {}},
-                      OptionsCase{{"--headless", "--port"}, false, M::headless, {}},
-                      OptionsCase{{"--headless", "--simulate", "--port", "COM2"}, false, M::headless, {}},
-                      OptionsCase{{"--headless", "--sim-code=0x42"}, false, M::headless, {}},
-                      OptionsCase{{"--port", "COM2"}, false, M::windowed, {}},
-                      OptionsCase{{"--headless", "extra"}, false, M::headless, {}},
-                      OptionsCase{{"--frobnicate"}, false, M::windowed, {}},
-                      OptionsCase{{"--version"}, true, M::version, {}},
-                      OptionsCase{{"--help"}, true, M::help, {}},
-                      OptionsCase{{"--list-ports"}, true, M::listPorts, {}},
-                      OptionsCase{{"--list-ports", "--headless"}, false, M::listPorts, {}},
-                      OptionsCase{{"--station", "--results", "sqlite:r.db"}, true, M::station, {}},
-                      OptionsCase{{"--station", "--results=csv:/srv/bench", "--station-name", "b3"}, true, M::station, {}},
-                      OptionsCase{{"--station", "--results", "mysql://db/x"}, false, M::station, {}},
-                      OptionsCase{{"--station", "--results", "postgresql://u:pw@db/x"}, false, M::station, {}},
-                      OptionsCase{{"--station", "--results", "csv:d", "--log", "f.csv"}, false, M::station, {}},
-                      OptionsCase{{"--headless", "--results", "sqlite:r.db"}, false, M::headless, {}},
-                      OptionsCase{{"--results-export", "sqlite:r.db", "--since", "2026-12-16", "--failed"}, true, M::resultsExport, {}},
-                      OptionsCase{{"--results-export", "csv:d", "--until", "16.12.2026"}, false, M::resultsExport, {}},
-                      OptionsCase{{"--results-export", "csv:d", "--station"}, false, M::resultsExport, {}},
-                      OptionsCase{{"--failed"}, false, M::windowed, {}},
-                      OptionsCase{{"--station-name", "b3"}, false, M::windowed, {}},
-                      OptionsCase{{"--station", "--station-name", "b\xC3\xA4nk-3"}, true, M::station, {}},
-                      OptionsCase{{"--station", "--station-name", "bench\xFF"}, false, M::station, {}},
-                      OptionsCase{{"--results-export", "csv:d", "--station-name", "b\xC0\xAF"}, false, M::resultsExport, {}},
-                      OptionsCase{{"--results-export", "csv:d", "--since", "2026-12-16T07:-1:00Z"}, false, M::resultsExport, {}},
-                      OptionsCase{{"--results-report", "csv:d"}, true, M::resultsReport, {}},
-                      OptionsCase{{"--results-report=sqlite:r.db", "--output", "r.html", "--since", "2026-12-16", "--station-name", "b3"}, true, M::resultsReport, {}},
-                      OptionsCase{{"--results-report", "csv:d", "--failed"}, false, M::resultsReport, {}},
-                      OptionsCase{{"--results-report", "csv:d", "--since", "2026-12-17", "--until", "2026-12-16"}, false, M::resultsReport, {}},
-                      OptionsCase{{"--results-report", "csv:d", "--results-export", "csv:d"}, false, M::resultsReport, {}},
-                      OptionsCase{{"--results-export", "csv:d", "--output", "r.html"}, false, M::resultsExport, {}},
-                      OptionsCase{{"--output", "r.html"}, false, M::windowed, {}}),
+    ::testing::Values(
+        OptionsCase{{}, true, M::windowed, {}}, OptionsCase{{"\\P"}, true, M::windowed, {}},
+        OptionsCase{{"anything", "else"}, true, M::windowed, {}},
+        OptionsCase{{"--headless"}, true, M::headless, {}},
+        OptionsCase{{"--headless", "--port", "COM1"}, true, M::headless, 1},
+        OptionsCase{{"--headless", "--port=com257"}, true, M::headless, 257},
+        OptionsCase{{"--port", "COM3", "--headless"}, true, M::headless, 3},
+        OptionsCase{{"--headless", "--port", "COM258"}, false, M::headless, {}},
+        OptionsCase{{"--headless", "--port", "COM0"}, false, M::headless, {}},
+        OptionsCase{{"--headless", "--port", "COM05"}, false, M::headless, {}},
+        OptionsCase{{"--headless", "--port", "/dev/ttyS0"}, false, M::headless, {}},
+        OptionsCase{{"--headless", "--port"}, false, M::headless, {}},
+        OptionsCase{{"--headless", "--simulate", "--port", "COM2"}, false, M::headless, {}},
+        OptionsCase{{"--headless", "--sim-code=0x42"}, false, M::headless, {}},
+        OptionsCase{{"--port", "COM2"}, false, M::windowed, {}},
+        OptionsCase{{"--headless", "extra"}, false, M::headless, {}},
+        OptionsCase{{"--frobnicate"}, false, M::windowed, {}},
+        OptionsCase{{"--version"}, true, M::version, {}},
+        OptionsCase{{"--help"}, true, M::help, {}},
+        OptionsCase{{"--list-ports"}, true, M::listPorts, {}},
+        OptionsCase{{"--list-ports", "--headless"}, false, M::listPorts, {}},
+        OptionsCase{{"--station", "--results", "sqlite:r.db"}, true, M::station, {}},
+        OptionsCase{{"--station", "--results=csv:/srv/bench", "--station-name", "b3"},
+                    true,
+                    M::station,
+                    {}},
+        OptionsCase{{"--station", "--results", "mysql://db/x"}, false, M::station, {}},
+        OptionsCase{{"--station", "--results", "postgresql://u:pw@db/x"}, false, M::station, {}},
+        OptionsCase{{"--station", "--results", "csv:d", "--log", "f.csv"}, false, M::station, {}},
+        OptionsCase{{"--headless", "--results", "sqlite:r.db"}, false, M::headless, {}},
+        OptionsCase{{"--results-export", "sqlite:r.db", "--since", "2026-12-16", "--failed"},
+                    true,
+                    M::resultsExport,
+                    {}},
+        OptionsCase{
+            {"--results-export", "csv:d", "--until", "16.12.2026"}, false, M::resultsExport, {}},
+        OptionsCase{{"--results-export", "csv:d", "--station"}, false, M::resultsExport, {}},
+        OptionsCase{{"--failed"}, false, M::windowed, {}},
+        OptionsCase{{"--station-name", "b3"}, false, M::windowed, {}},
+        OptionsCase{{"--station", "--station-name", "b\xC3\xA4nk-3"}, true, M::station, {}},
+        OptionsCase{{"--station", "--station-name", "bench\xFF"}, false, M::station, {}},
+        OptionsCase{{"--results-export", "csv:d", "--station-name", "b\xC0\xAF"},
+                    false,
+                    M::resultsExport,
+                    {}},
+        OptionsCase{{"--results-export", "csv:d", "--since", "2026-12-16T07:-1:00Z"},
+                    false,
+                    M::resultsExport,
+                    {}},
+        OptionsCase{{"--results-report", "csv:d"}, true, M::resultsReport, {}},
+        OptionsCase{{"--results-report=sqlite:r.db", "--output", "r.html", "--since", "2026-12-16",
+                     "--station-name", "b3"},
+                    true,
+                    M::resultsReport,
+                    {}},
+        OptionsCase{{"--results-report", "csv:d", "--failed"}, false, M::resultsReport, {}},
+        OptionsCase{{"--results-report", "csv:d", "--since", "2026-12-17", "--until", "2026-12-16"},
+                    false,
+                    M::resultsReport,
+                    {}},
+        OptionsCase{{"--results-report", "csv:d", "--time-zone", "Europe/Rome"},
+                    true,
+                    M::resultsReport,
+                    {}},
+        OptionsCase{{"--results-report", "csv:d", "--time-zone", "Mars/Olympus"},
+                    false,
+                    M::resultsReport,
+                    {}},
+        OptionsCase{{"--results-report", "csv:d", "--time-zone", "../../etc/passwd"},
+                    false,
+                    M::resultsReport,
+                    {}},
+        OptionsCase{
+            {"--results-export", "csv:d", "--time-zone", "UTC"}, false, M::resultsExport, {}},
+        OptionsCase{{"--results-report", "csv:d", "--results-export", "csv:d"},
+                    false,
+                    M::resultsReport,
+                    {}},
+        OptionsCase{
+            {"--results-export", "csv:d", "--output", "r.html"}, false, M::resultsExport, {}},
+        OptionsCase{{"--output", "r.html"}, false, M::windowed, {}}),
     test::ArgumentsCaseName());
 
 // A package named by an option, or alone by its extension as a file manager names it.
@@ -112,9 +151,24 @@ TEST(ProgramOptions, AFirmwarePackageIsNamedByAnOptionOrByItsExtension) {
     }
 }
 
-TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
+// A report's dates are the plant's midnights; a time with its Z stays as written.
+TEST(ProgramOptions, AReportsDatesAreThePlantsMidnights) {
     const auto parsed =
-        parseProgramOptions({"--headless", "--simulate", "--sim-code=0x42", "--sim-nak-write=0x40:5"});
+        parseProgramOptions({"--results-report", "csv:d", "--time-zone", "America/Chicago",
+                             "--since", "2026-12-16", "--until", "2026-12-17T00:00:00Z"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(isoTime(*parsed.options->exportQuery.since), "2026-12-16T06:00:00Z");
+    EXPECT_EQ(isoTime(*parsed.options->exportQuery.until), "2026-12-17T00:00:00Z");
+    EXPECT_EQ(parsed.options->exportQuery.timeZone, "America/Chicago");
+    const auto summer = parseProgramOptions(
+        {"--results-report", "csv:d", "--time-zone", "Europe/Rome", "--since", "2026-07-01"});
+    ASSERT_TRUE(summer.options) << summer.error;
+    EXPECT_EQ(isoTime(*summer.options->exportQuery.since), "2026-06-30T22:00:00Z");
+}
+
+TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
+    const auto parsed = parseProgramOptions(
+        {"--headless", "--simulate", "--sim-code=0x42", "--sim-nak-write=0x40:5"});
     ASSERT_TRUE(parsed.options);
     EXPECT_TRUE(parsed.options->simulate);
     EXPECT_EQ(parsed.options->simulatorArguments,

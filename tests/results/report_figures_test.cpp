@@ -335,6 +335,42 @@ TEST_F(ReportFiguresTest, APageIsOneSnapshotWhileStationsWrite) {
     EXPECT_EQ(figures.lastFailures.front().time, lineRecord(57).time);
 }
 
+// A day is the plant's: a night shift at UTC-6 is one day, a day that changes to summer
+// time is one day, in every store alike.
+TEST_F(ReportFiguresTest, DaysAreThePlantsInItsZone) {
+    KV_REQUIRE_POSTGRES(postgres);
+    const std::vector<StationRecord> records = {update("bench-a", "2026-12-16T23:30:00Z", 4000),
+                                                update("bench-a", "2026-12-17T00:30:00Z", 4000),
+                                                update("bench-a", "2026-12-17T05:30:00Z", 4000),
+                                                // Rome goes from +1 to +2 at 2026-03-29T01:00:00Z.
+                                                update("bench-a", "2026-03-28T23:30:00Z", 4000),
+                                                update("bench-a", "2026-03-29T21:30:00Z", 4000),
+                                                update("bench-a", "2026-03-29T22:30:00Z", 4000)};
+    struct Case {
+        std::string zone;
+        std::vector<std::pair<std::string, long long>> days;
+    };
+    const Case cases[] = {
+        {"UTC", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 1}, {"2026-12-17", 2}}},
+        {"America/Chicago", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 3}}},
+        {"Europe/Rome", {{"2026-03-29", 2}, {"2026-03-30", 1}, {"2026-12-17", 3}}},
+    };
+    const std::string addresses[] = {csvStore(records), sqliteStore(records),
+                                     postgresStore(records)};
+    for (const Case& c : cases) {
+        ResultQuery query;
+        query.timeZone = c.zone;
+        for (const std::string& address : addresses) {
+            SCOPED_TRACE(c.zone + " " + address);
+            const ReportFigures figures = figuresOf(address, query);
+            std::vector<std::pair<std::string, long long>> days;
+            for (const DayCount& day : figures.days)
+                days.emplace_back(day.day, day.programmed);
+            EXPECT_EQ(days, c.days);
+        }
+    }
+}
+
 // A field that cannot be its column's stops the report, naming the file and the line:
 // a device's code of "zz" is no "no device", a duration of "x" no 0.
 TEST_F(ReportFiguresTest, AnUnreadableCsvFieldStopsTheReportAtItsLine) {
