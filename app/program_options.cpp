@@ -1,5 +1,8 @@
 #include "app/program_options.h"
 
+#include "platform/escaped_controls.h"
+#include "platform/time_zone.h"
+
 #include "firmware_package/package_format.h"
 #include "results/record_csv.h"
 #include "results/store_address.h"
@@ -67,6 +70,26 @@ std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationA
     const bool exporting = options.mode == ProgramMode::resultsExport || reporting;
     if (!exporting && (options.exportQuery.since || options.exportQuery.until))
         return "--since and --until need --results-export or --results-report";
+    if (options.timeZone && !reporting)
+        return "--time-zone needs --results-report";
+    if (reporting) {
+        const auto zone = platform::TimeZone::named(options.timeZone.value_or(""));
+        if (!zone)
+            return "--time-zone: no such zone in the system's zone data: " +
+                   escapedControls(*options.timeZone);
+        options.exportQuery.timeZone = options.timeZone.value_or("");
+        // A date alone is the plant's midnight: the UTC time whose wall clock there reads
+        // 00:00 (the offset of that moment, found from the offset of the naive time).
+        for (const auto& [time, isDate] :
+             {std::pair{&options.exportQuery.since, options.sinceIsDate},
+              std::pair{&options.exportQuery.until, options.untilIsDate}}) {
+            if (*time && isDate)
+                **time -= zone->offsetAt(**time - zone->offsetAt(**time));
+        }
+    }
+    if (options.exportQuery.since && options.exportQuery.until &&
+        *options.exportQuery.since > *options.exportQuery.until)
+        return "--since must not be after --until";
     if (options.exportQuery.failedOnly && options.mode != ProgramMode::resultsExport)
         return "--failed needs --results-export";
     if (options.reportOutput && !reporting)
@@ -226,7 +249,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             if (options.logFile->empty())
                 return refuse("--log needs a file name");
         } else if (named("--results") || named("--results-export") || named("--results-report") ||
-                   named("--station-name") || named("--output")) {
+                   named("--station-name") || named("--output") || named("--time-zone")) {
             const std::string name = argument.substr(0, argument.find('='));
             const auto value = valueOf(name);
             if (!value || value->empty())
@@ -237,6 +260,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 options.stationName = value;
             } else if (name == "--output") {
                 options.reportOutput = value;
+            } else if (name == "--time-zone") {
+                options.timeZone = value;
             } else {
                 const bool report = name == "--results-report";
                 if (!setMode(report ? ProgramMode::resultsReport : ProgramMode::resultsExport))
@@ -251,6 +276,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 return refuse(name +
                               " needs a UTC time such as 2026-12-16 or 2026-12-16T07:00:00Z");
             (name == "--since" ? options.exportQuery.since : options.exportQuery.until) = time;
+            (name == "--since" ? options.sinceIsDate : options.untilIsDate) = value->size() == 10;
         } else if (argument == "--failed") {
             options.exportQuery.failedOnly = true;
         } else if (named("--firmware") || named("--firmware-info")) {
@@ -352,6 +378,9 @@ std::span<const OptionHelp> programOptionHelp() {
          "with --results-export or --results-report: records\nfrom TIME on (UTC, 2026-12-16 or "
          "2026-12-16T07:00:00Z)"},
         {"--until", "TIME", "with --results-export or --results-report: records\nbefore TIME"},
+        {"--time-zone", "NAME",
+         "with --results-report: the zone of its days and of\n--since and --until dates "
+         "(Europe/Rome, UTC; default:\nthe machine's local time)"},
         {"--failed", "", "with --results-export: failed records only"},
         {"--firmware", "FILE",
          "program the images of a signed firmware package (.kvfw)\ninstead of the build's own; "

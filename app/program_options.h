@@ -54,6 +54,11 @@ struct ProgramOptions {
     ResultQuery exportQuery;
     // --output FILE: where --results-report writes its page (standard output without).
     std::optional<std::string> reportOutput;
+    // --time-zone: the zone of a report's days (default: the machine's local time).
+    std::optional<std::string> timeZone;
+    // --since or --until named a date alone: with --results-report, the plant's midnight.
+    bool sinceIsDate = false;
+    bool untilIsDate = false;
     // The firmware package to program (--firmware FILE, or FILE.kvfw alone for the
     // window), or the one --firmware-info describes.
     std::optional<std::string> firmwareFile;

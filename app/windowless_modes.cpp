@@ -6,8 +6,8 @@
 #include "app/headless_run.h"
 #include "app/list_ports.h"
 #include "app/program_options.h"
+#include "report/result_report.h"
 #include "results/result_export.h"
-#include "results/result_report.h"
 
 #include <cstdio>
 

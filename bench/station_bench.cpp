@@ -201,8 +201,8 @@ Figures runOneAfterAnother(std::vector<Device*>& devices) {
     for (Device* device : devices) {
         takeStats(*device);
         const std::string port = portName(device->com);
-        kv::test::ChildProcess run(kv::test::kestrovanProgram(), {"--headless", "--events", "--port", port},
-                                   {});
+        kv::test::ChildProcess run(kv::test::kestrovanProgram(),
+                                   {"--headless", "--events", "--port", port}, {});
         const Watched watched = watch(run, [&](const std::string& line) {
             return line.find("\"event\":\"verdict\"") != std::string::npos
                        ? std::optional<std::string>(port)
@@ -261,7 +261,7 @@ void printFigures(const std::string& name, const Figures& figures, bool withCpu)
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kv::bench::scaled(3, 1);
     kv::buildPayloadCatalogue();
     kv::test::TempDir ports;
     kv::test::TempDir runtime;
@@ -272,7 +272,9 @@ int main(int argc, char** argv) {
     setenv("XDG_STATE_HOME", logs.path().c_str(), 1);
 
     std::vector<Device> devices = startDevices(
-        *std::max_element(std::begin(deviceCounts), std::end(deviceCounts)), ports.path());
+        kv::bench::tinyRun() ? deviceCounts[0]
+                             : *std::max_element(std::begin(deviceCounts), std::end(deviceCounts)),
+        ports.path());
     auto& server = kv::test::PostgresServer::shared();
     const bool withServer = server.missing().empty() && server.failure().empty();
 
@@ -280,6 +282,8 @@ int main(int argc, char** argv) {
                 "wall ms", "worst ratio", "median ratio", "station cpu ms", "cpu/wall");
     int logNumber = 0;
     for (const int count : deviceCounts) {
+        if (kv::bench::tinyRun() && count != deviceCounts[0])
+            break;
         std::vector<Device*> chosen;
         for (int i = 0; i < count; ++i)
             chosen.push_back(&devices[static_cast<std::size_t>(i)]);

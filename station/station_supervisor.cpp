@@ -81,6 +81,20 @@ std::string_view portStateText(PortState state) {
     return "";
 }
 
+std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> ran) {
+    if (ran <= std::chrono::minutes(30))
+        return std::nullopt;
+    return programmed / (ran.count() / 3600.0);
+}
+
+std::string perHourText(const StationTotals& totals) {
+    if (!totals.devicesPerHour)
+        return "devices per hour after 30 minutes";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f devices per hour", *totals.devicesPerHour);
+    return text;
+}
+
 std::string serverBacklogText(const StationTotals& totals) {
     if (totals.waitingForServer == 0)
         return {};
@@ -554,8 +568,7 @@ void StationSupervisor::showBacklog() {
 }
 
 void StationSupervisor::showTotals() {
-    const double hours = std::chrono::duration<double>(Clock::now() - started_).count() / 3600.0;
-    totals_.devicesPerHour = hours > 0 ? totals_.programmed / hours : 0;
+    totals_.devicesPerHour = devicesPerHour(totals_.programmed, Clock::now() - started_);
     view_.showTotals(totals_);
 }
 
