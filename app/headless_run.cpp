@@ -13,6 +13,7 @@
 #include "engine/outcome_report.h"
 #include "engine/presence_watch.h"
 #include "engine/receive_path.h"
+#include "engine/write_watch.h"
 #include "firmware_package/firmware_in_use.h"
 #include "platform/adapter_driver.h"
 #include "platform/console.h"
@@ -62,6 +63,33 @@ class InterruptAsStop {
     }
     InterruptAsStop(const InterruptAsStop&) = delete;
     InterruptAsStop& operator=(const InterruptAsStop&) = delete;
+};
+
+// With events the run says when its first frame goes out: a station's worker holds
+// nothing itself, its station holds the system until it has recorded the verdict. The
+// hold of the caller, if any, is told as well.
+class WritingEvent : public WriteWatch {
+  public:
+    WritingEvent(EventStream& stream, WriteWatch* hold) : stream_(stream), hold_(hold) {
+        setWriteWatch(this);
+    }
+    ~WritingEvent() override { setWriteWatch(hold_); }
+    WritingEvent(const WritingEvent&) = delete;
+    WritingEvent& operator=(const WritingEvent&) = delete;
+
+    void writingBegins(int comNumber) override {
+        if (hold_)
+            hold_->writingBegins(comNumber);
+        stream_.write("writing");
+    }
+    void writingEnds() override {
+        if (hold_)
+            hold_->writingEnds();
+    }
+
+  private:
+    EventStream& stream_;
+    WriteWatch* hold_;
 };
 
 // The pause between two polls of --until-gone.
@@ -116,7 +144,7 @@ void setUpEdition(Edition edition, std::string_view editionText, StatusBarContro
 
 } // namespace
 
-int runHeadless(const ProgramOptions& options, std::string_view editionText) {
+int runHeadless(const ProgramOptions& options, std::string_view editionText, WriteWatch* hold) {
     // A station worker whose station has gone must end its run, not die mid-transfer.
     platform::prepareProcessSignals();
     // The package is checked before any port is opened or any view shows a run.
@@ -168,6 +196,9 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         if (const std::string hint = latencyTimerHint(comNumber, latencyTimerMs); !hint.empty())
             std::printf("%s\n", hint.c_str());
     }
+    std::optional<WritingEvent> writingEvent;
+    if (options.events)
+        writingEvent.emplace(stream, hold);
     InterruptAsStop interrupts;
     if (options.untilGone) {
         const int watchStatus = watchUntilGone(stream);

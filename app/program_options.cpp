@@ -1,6 +1,9 @@
 #include "app/program_options.h"
 
 #include "app/worker_command_line.h"
+#include "platform/escaped_controls.h"
+#include "platform/time_zone.h"
+
 #include "firmware_package/package_format.h"
 #include "results/record_csv.h"
 #include "results/store_address.h"
@@ -66,6 +69,26 @@ std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationA
     const bool exporting = options.mode == ProgramMode::resultsExport || reporting;
     if (!exporting && (options.exportQuery.since || options.exportQuery.until))
         return "--since and --until need --results-export or --results-report";
+    if (options.timeZone && !reporting)
+        return "--time-zone needs --results-report";
+    if (reporting) {
+        const auto zone = platform::TimeZone::named(options.timeZone.value_or(""));
+        if (!zone)
+            return "--time-zone: no such zone in the system's zone data: " +
+                   escapedControls(*options.timeZone);
+        options.exportQuery.timeZone = options.timeZone.value_or("");
+        // A date alone is the plant's midnight: the UTC time whose wall clock there reads
+        // 00:00 (the offset of that moment, found from the offset of the naive time).
+        for (const auto& [time, isDate] :
+             {std::pair{&options.exportQuery.since, options.sinceIsDate},
+              std::pair{&options.exportQuery.until, options.untilIsDate}}) {
+            if (*time && isDate)
+                **time -= zone->offsetAt(**time - zone->offsetAt(**time));
+        }
+    }
+    if (options.exportQuery.since && options.exportQuery.until &&
+        *options.exportQuery.since > *options.exportQuery.until)
+        return "--since must not be after --until";
     if (options.exportQuery.failedOnly && options.mode != ProgramMode::resultsExport)
         return "--failed needs --results-export";
     if (options.reportOutput && !reporting)
@@ -214,7 +237,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             if (options.logFile->empty())
                 return refuse("--log needs a file name");
         } else if (named("--results") || named("--results-export") || named("--results-report") ||
-                   named("--station-name") || named("--output")) {
+                   named("--station-name") || named("--output") || named("--time-zone")) {
             const std::string name = argument.substr(0, argument.find('='));
             const auto value = valueOf(name);
             if (!value || value->empty())
@@ -225,6 +248,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 options.stationName = value;
             } else if (name == "--output") {
                 options.reportOutput = value;
+            } else if (name == "--time-zone") {
+                options.timeZone = value;
             } else {
                 const bool report = name == "--results-report";
                 if (!setMode(report ? ProgramMode::resultsReport : ProgramMode::resultsExport))
@@ -239,6 +264,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 return refuse(name +
                               " needs a UTC time such as 2026-12-16 or 2026-12-16T07:00:00Z");
             (name == "--since" ? options.exportQuery.since : options.exportQuery.until) = time;
+            (name == "--since" ? options.sinceIsDate : options.untilIsDate) = value->size() == 10;
         } else if (argument == "--failed") {
             options.exportQuery.failedOnly = true;
         } else if (named("--firmware") || named("--firmware-info")) {
@@ -253,6 +279,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 return refuse("--firmware-info cannot be combined with other modes");
         } else if (takeWorkerFlag(argument, options)) {
             continue;
+        } else if (argument == "-v" || argument == "--verbose") {
+            options.verbose = true;
         } else if (argument.starts_with(simPrefix) && argument.size() > simPrefix.size()) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
@@ -305,6 +333,9 @@ std::span<const OptionHelp> programOptionHelp() {
         {"--events", "",
          "with --headless: the run as JSON Lines on standard output\n(the README describes every "
          "event)"},
+        {"--verbose", "",
+         "with --headless: also say when the system could not be\nheld against shutdown and "
+         "sleep while writing (-v)"},
         {"--station", "",
          "program many devices at once, one worker per port:\nevery --port named, else every port "
          "--list-ports shows\n(ports that appear later join); with --headless a\nterminal view "
@@ -333,6 +364,9 @@ std::span<const OptionHelp> programOptionHelp() {
          "with --results-export or --results-report: records\nfrom TIME on (UTC, 2026-12-16 or "
          "2026-12-16T07:00:00Z)"},
         {"--until", "TIME", "with --results-export or --results-report: records\nbefore TIME"},
+        {"--time-zone", "NAME",
+         "with --results-report: the zone of its days and of\n--since and --until dates "
+         "(Europe/Rome, UTC; default:\nthe machine's local time)"},
         {"--failed", "", "with --results-export: failed records only"},
         {"--firmware", "FILE",
          "program the images of a signed firmware package (.kvfw)\ninstead of the build's own; "

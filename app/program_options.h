@@ -38,6 +38,8 @@ struct ProgramOptions {
     // --then-until-gone (with --events): after the verdict on a device that answered,
     // poll as --until-gone does until it has left; the exit status stays the update's.
     bool thenUntilGone = false;
+    // -v, --verbose (with --headless): also say what kept the system from being held.
+    bool verbose = false;
     // The station (--station): every --port in order, --once, --log FILE, --simulate N,
     // and whether --headless asked for the terminal view.
     std::vector<int> stationPorts;
@@ -56,6 +58,11 @@ struct ProgramOptions {
     ResultQuery exportQuery;
     // --output FILE: where --results-report writes its page (standard output without).
     std::optional<std::string> reportOutput;
+    // --time-zone: the zone of a report's days (default: the machine's local time).
+    std::optional<std::string> timeZone;
+    // --since or --until named a date alone: with --results-report, the plant's midnight.
+    bool sinceIsDate = false;
+    bool untilIsDate = false;
     // The firmware package to program (--firmware FILE, or FILE.kvfw alone for the
     // window), or the one --firmware-info describes.
     std::optional<std::string> firmwareFile;

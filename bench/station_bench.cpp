@@ -278,7 +278,7 @@ void printFigures(const std::string& name, const Figures& figures, bool withCpu)
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kv::bench::scaled(3, 1);
     kv::buildPayloadCatalogue();
     kv::test::TempDir ports;
     kv::test::TempDir runtime;
@@ -288,8 +288,10 @@ int main(int argc, char** argv) {
     // server binaries are installed), through an outbox in the bench's state folder.
     setenv("XDG_STATE_HOME", logs.path().c_str(), 1);
 
-    // Further arguments choose the device counts (at most 64).
+    // Further arguments choose the device counts (at most 64); a tiny run takes the least.
     std::vector<int> counts(std::begin(deviceCounts), std::end(deviceCounts));
+    if (kv::bench::tinyRun())
+        counts.assign(1, deviceCounts[0]);
     if (argc > 2) {
         counts.clear();
         for (int i = 2; i < argc; ++i)

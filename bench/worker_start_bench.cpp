@@ -179,7 +179,7 @@ void mapIntoWinePrefix(const std::string& devicePath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kv::bench::scaled(20, 1);
     kv::test::TempDir settings;
     kv::test::TempDir runtime;
     setenv("KESTROVAN_SETTINGS_DIR", settings.path().c_str(), 1);

@@ -203,6 +203,14 @@ int runStationInTerminal(const ProgramOptions& options) {
     return supervisor.exitStatus();
 }
 
+void stopStationWithin(StationSupervisor& supervisor, std::chrono::milliseconds within) {
+    constexpr int stepMs = 20;
+    supervisor.requestStop();
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (supervisor.step(stepMs) && std::chrono::steady_clock::now() < deadline) {
+    }
+}
+
 void finishRecords(PreparedStation& station) {
     station.log->finish(finishDeadline);
     const StoreBacklog left = station.log->backlog();

@@ -81,6 +81,20 @@ std::string_view portStateText(PortState state) {
     return "";
 }
 
+std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> ran) {
+    if (ran <= std::chrono::minutes(30))
+        return std::nullopt;
+    return programmed / (ran.count() / 3600.0);
+}
+
+std::string perHourText(const StationTotals& totals) {
+    if (!totals.devicesPerHour)
+        return "devices per hour after 30 minutes";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f devices per hour", *totals.devicesPerHour);
+    return text;
+}
+
 std::string serverBacklogText(const StationTotals& totals) {
     if (totals.waitingForServer == 0)
         return {};
@@ -120,7 +134,10 @@ struct StationSupervisor::Port {
 };
 
 StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
-    : setup_(std::move(setup)), log_(log), view_(view) {
+    : setup_(std::move(setup)), log_(log), view_(view), hold_([this](const std::string& line) {
+          holdNote_ = "; " + line;
+          showCurrentLogPath();
+      }) {
     showCurrentLogPath();
     for (const auto& notice : setup_.notices)
         view_.showMessage(notice);
@@ -261,6 +278,9 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
     } else if (name == "watching") {
         port.watching = true;
         return;
+    } else if (name == "writing") {
+        hold_.begin(port.row.comNumber);
+        return;
     } else if (name == "gone") {
         port.watching = true;
         port.gone = true;
@@ -321,7 +341,9 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.resends = optionalInt(verdict, "resends").value_or(0);
 
     port.row.state = PortState::verdict;
-    if (!log_.append(entry)) {
+    const bool appended = log_.append(entry);
+    hold_.end(port.row.comNumber);
+    if (!appended) {
         // Nothing is shown that is not in the log; nothing more is programmed.
         anyFailure_ = true;
         port.row.hasVerdict = false;
@@ -392,6 +414,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         return;
     }
     // No result: search again quietly, after a pause when the port could not be used.
+    hold_.end(port.row.comNumber);
     port.nextWorker = StationWorker::Kind::update;
     const bool unusable = text(port.verdict, "outcome") == runOutcomeName(RunOutcome::invalidPort);
     port.startAt = Clock::now() + (unusable ? unusablePortPause : 0s);
@@ -445,7 +468,7 @@ void StationSupervisor::endWaitingOncePorts() {
 
 // The default log is one file per day: the path shown follows the date.
 void StationSupervisor::showCurrentLogPath() {
-    const std::string path = log_.place(setup_.wallClock());
+    const std::string path = log_.place(setup_.wallClock()) + holdNote_;
     if (path == shownLogPath_)
         return;
     shownLogPath_ = path;
@@ -559,8 +582,7 @@ void StationSupervisor::showBacklog() {
 }
 
 void StationSupervisor::showTotals() {
-    const double hours = std::chrono::duration<double>(Clock::now() - started_).count() / 3600.0;
-    totals_.devicesPerHour = hours > 0 ? totals_.programmed / hours : 0;
+    totals_.devicesPerHour = devicesPerHour(totals_.programmed, Clock::now() - started_);
     view_.showTotals(totals_);
 }
 

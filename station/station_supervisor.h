@@ -16,8 +16,13 @@
 // recorded and its port re-armed. Ending a worker (hung, Stop, Ctrl-C) asks it to stop
 // as the stop button does, then ends it by force after stopGrace.
 //
+// While any worker writes a device (from its "writing" event until its verdict is
+// recorded or it has ended) the station holds the system against shutdown and sleep for
+// it; a system that cannot be held is said once, on the line that shows the log.
+//
 // A worker's start event carries the latency timer of its adapter's driver (Windows);
 // one that slows the updates is said as a message for its port whenever it changes.
+#include "app/system_hold_watch.h"
 #include "platform/usb_adapter.h"
 #include "station/station_log.h"
 #include "station/station_view.h"
@@ -122,6 +127,9 @@ class StationSupervisor {
     Clock::time_point started_ = Clock::now();
     Clock::time_point nextDiscovery_ = Clock::now();
     std::string shownLogPath_;
+    // Why the system could not be held, shown after the log's place once known.
+    std::string holdNote_;
+    PortsHold hold_;
 };
 
 } // namespace kv

@@ -36,6 +36,19 @@ std::size_t countOf(const std::vector<std::string>& lines, const std::string& pa
 
 using test::childrenOf;
 
+// Whether any user may run the program: it and every folder above it are open to others.
+// A clone in root's home (mode 0700) is not.
+bool everyoneMayRun(const std::filesystem::path& program) {
+    for (auto path = program; !path.empty(); path = path.parent_path()) {
+        struct stat status{};
+        if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (path == path.root_path())
+            return true;
+    }
+    return false;
+}
+
 // Ended and reaped (a zombie counts as gone: it holds no port).
 bool processGone(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -47,10 +60,11 @@ bool processGone(int pid) {
 
 class StationProcessTest : public test::StationFixture {
   protected:
-    // kestrovan run by another user (nobody) when this test may switch users, since the
-    // port lock must hold for every user of the machine; else by this user.
+    // kestrovan run by another user (nobody) when this test may switch users and that user
+    // may run the build's program, since the port lock must hold for every user of the
+    // machine; else by this user.
     test::ChildProcess asAnotherUser(const std::vector<std::string>& arguments) const {
-        if (geteuid() != 0)
+        if (geteuid() != 0 || !everyoneMayRun(std::filesystem::absolute(test::kestrovanProgram())))
             return kestrovan(arguments);
         // The other user must reach the port map and the lock folder, as in /run/lock.
         chmod(ports.path().c_str(), 0755);

@@ -309,5 +309,20 @@ TEST(StationTerminalViewTest, DeviceTextCannotDriveTheTerminal) {
     EXPECT_EQ(escapedControls(row.status), "caf\xC3\xA9\\x7F") << "UTF-8 letters stay";
 }
 
+// Three devices in two seconds are no 4598.2 an hour: the station's rate waits for half
+// an hour, as the yield report's does.
+TEST(StationTotalsTest, DevicesPerHourOnlyAfterHalfAnHour) {
+    using namespace std::chrono_literals;
+    EXPECT_FALSE(devicesPerHour(3, 2s));
+    EXPECT_FALSE(devicesPerHour(300, 30min));
+    EXPECT_DOUBLE_EQ(*devicesPerHour(60, 40min), 90.0);
+    StationTotals totals{3, 0, devicesPerHour(3, 2s), 0};
+    EXPECT_EQ(StationTerminalView::totalsText(totals),
+              "programmed 3, failed 0, devices per hour after 30 minutes");
+    totals.devicesPerHour = 412.5;
+    EXPECT_EQ(StationTerminalView::totalsText(totals),
+              "programmed 3, failed 0, 412.5 devices per hour");
+}
+
 } // namespace
 } // namespace kv
