@@ -288,10 +288,12 @@ int main(int argc, char** argv) {
     // server binaries are installed), through an outbox in the bench's state folder.
     setenv("XDG_STATE_HOME", logs.path().c_str(), 1);
 
-    // Further arguments choose the device counts (at most 64); a tiny run takes the least.
+    // Further arguments choose the device counts (at most 64). A tiny run takes two devices
+    // through every row, so each path still runs without programming eight in turn.
     std::vector<int> counts(std::begin(deviceCounts), std::end(deviceCounts));
-    if (kv::bench::tinyRun())
-        counts.assign(1, deviceCounts[0]);
+    const bool tiny = kv::bench::tinyRun();
+    if (tiny)
+        counts.assign(1, 2);
     if (argc > 2) {
         counts.clear();
         for (int i = 2; i < argc; ++i)
@@ -315,10 +317,10 @@ int main(int argc, char** argv) {
             const std::string log = logs.path() + "/run" + std::to_string(logNumber++) + ".csv";
             printFigures(prefix + "station", runStation(chosen, runtime.path(), {"--log", log}),
                          true);
-            if (withServer && count == databaseDeviceCount)
+            if (withServer && (count == databaseDeviceCount || tiny))
                 printFigures(prefix + "station, PostgreSQL",
                              runStation(chosen, runtime.path(), {"--results", server.uri()}), true);
-            if (count == inTurnDeviceCount)
+            if (count == inTurnDeviceCount || tiny)
                 printFigures(prefix + "in turn", runOneAfterAnother(chosen), false);
         }
     }
