@@ -140,15 +140,25 @@ bool refusesSessionEnd(const std::wstring& processName, const std::wstring& capt
     return false;
 }
 
-// As the system ends a session that a program refused: the window has until it returns.
+// As the system ends a session that a program refused: the window has until it returns,
+// and then its process is ended, so what it left undone stays undone.
 bool endSession(const std::wstring& processName, const std::wstring& caption) {
     constexpr UINT endWaitMs = 20000;
+    constexpr UINT endedByTheSession = 0xE5;
     for (HWND window : topLevelWindowsOf(processName)) {
         if (!IsWindowVisible(window) || textOf(window) != caption)
             continue;
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
         DWORD_PTR ignored = 0;
-        return SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL, SMTO_NORMAL,
-                                   endWaitMs, &ignored) != 0;
+        const bool returned = SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL,
+                                                  SMTO_NORMAL, endWaitMs, &ignored) != 0;
+        if (process) {
+            TerminateProcess(process, endedByTheSession);
+            CloseHandle(process);
+        }
+        return returned && process;
     }
     return false;
 }

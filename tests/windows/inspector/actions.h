@@ -1,7 +1,8 @@
 // What the inspector does to a process's windows, as a user would: press a button, pick
 // a menu bar item by its place (0 the first), double-click a control, pick a list item, close a
 // window, bring a window in front, minimise or restore a window, ask a window whether the
-// session may end (true when it refuses), end the session for a window by force. Each answers
+// session may end (true when it refuses), end the session for a window by force (and then its
+// process, as the system does). Each answers
 // whether it found its target; messages are posted, so a handler that opens a modal window does not
 // hold the inspector.
 #pragma once

@@ -7,7 +7,7 @@
 //   inspector close PROCESS CAPTION     closes the visible window with that caption
 //   inspector activate PROCESS CAPTION  brings the visible window with that caption in front
 //   inspector refuses-end PROCESS CAPTION  0 when the window refuses the session's end
-//   inspector end-session PROCESS CAPTION  ends the session for the window by force
+//   inspector end-session PROCESS CAPTION  ends the session for the window, then its process
 //   inspector key PROCESS KEY           presses tab, enter, escape or alt+LETTER where the keyboard
 //   is inspector timed-press PROCESS CAPTION  presses the button, says when it goes and comes back
 // PROCESS is an image name such as kestrovan.exe. Exit status 0 when done, 3 when the
