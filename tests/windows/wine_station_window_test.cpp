@@ -259,5 +259,27 @@ TEST(WineStationWindow, ForcedSessionEndRecordsEveryVerdictAndLeavesNoWorker) {
     EXPECT_TRUE(workersGone) << "no worker left running";
 }
 
+// The console program has no window of its own: a hidden one answers the session's end
+// for it. It refuses while a device is written, and a forced end stops the run as Ctrl-C
+// does before the window returns (the inspector then ends the process, as the system
+// does).
+TEST(WineConsoleSession, HiddenWindowRefusesWhileWritingAndStopsTheRunAtAForcedEnd) {
+    test::TempDir ports;
+    auto device = test::startDeviceAsCom(ports.path(), 26, {"--flash-delay", "40"});
+    const std::string console = test::environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
+    auto run = WineDesktop::start(console, {"--headless", "--port", "COM26"});
+    const std::string image = std::filesystem::path(console).filename();
+    EXPECT_TRUE(test::waitFor(
+        [&] { return !run->running() || WineDesktop::act("refuses-end", image, "Kestrovan"); },
+        90s))
+        << "refused while writing";
+    ASSERT_TRUE(run->running()) << run->standardOutput();
+    EXPECT_TRUE(WineDesktop::act("end-session", image, "Kestrovan"));
+    run->wait(30s);
+    EXPECT_NE(run->standardOutput().find("User Abort !!"), std::string::npos)
+        << run->standardOutput();
+    EXPECT_FALSE(test::holdsSample(device->stop(), test::sample16Bit)) << "stopped mid-image";
+}
+
 } // namespace
 } // namespace kv

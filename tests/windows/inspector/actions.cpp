@@ -3,6 +3,7 @@
 #include "tests/windows/inspector/target_windows.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kv::inspector {
@@ -126,18 +127,28 @@ bool restoreWindow(const std::wstring& processName, const std::wstring& caption)
     return postToWindow(processName, caption, WM_SYSCOMMAND, SC_RESTORE);
 }
 
-// As the system asks before a log-off: sent, since the answer is the point.
-bool refusesSessionEnd(const std::wstring& processName, const std::wstring& caption) {
+// As the system asks before a log-off: sent, since the answer is the point. Hidden
+// windows are asked too, as the system asks them. Nothing when no such window answered.
+std::optional<bool> sessionEndAnswer(const std::wstring& processName, const std::wstring& caption) {
     constexpr UINT answerWaitMs = 10000;
     for (HWND window : topLevelWindowsOf(processName)) {
-        if (!IsWindowVisible(window) || textOf(window) != caption)
+        if (textOf(window) != caption)
             continue;
         DWORD_PTR answer = TRUE;
-        return SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
-                                   answerWaitMs, &answer) != 0 &&
-               answer == FALSE;
+        if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                 answerWaitMs, &answer))
+            return std::nullopt;
+        return answer != FALSE;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool refusesSessionEnd(const std::wstring& processName, const std::wstring& caption) {
+    return sessionEndAnswer(processName, caption) == false;
+}
+
+bool agreesToSessionEnd(const std::wstring& processName, const std::wstring& caption) {
+    return sessionEndAnswer(processName, caption) == true;
 }
 
 // As the system ends a session that a program refused: the window has until it returns,
@@ -146,7 +157,7 @@ bool endSession(const std::wstring& processName, const std::wstring& caption) {
     constexpr UINT endWaitMs = 20000;
     constexpr UINT endedByTheSession = 0xE5;
     for (HWND window : topLevelWindowsOf(processName)) {
-        if (!IsWindowVisible(window) || textOf(window) != caption)
+        if (textOf(window) != caption)
             continue;
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
