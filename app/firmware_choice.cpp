@@ -1,8 +1,6 @@
 #include "app/firmware_choice.h"
 
-#include "app/command_line.h"
 #include "app/headless_run.h"
-#include "app/program_options.h"
 #include "engine/device_table.h"
 #include "firmware_package/firmware_in_use.h"
 #include "firmware_package/program_trust.h"
@@ -77,11 +75,6 @@ void describeImage(const package::PackageImage& image, std::FILE* out) {
 std::string refusalText(const std::string& path, const package::OpenedPackage& opened) {
     return "kestrovan: " + escapedControls(path) +
            ": the firmware package is refused: " + opened.reason;
-}
-
-std::optional<std::string> commandLineFirmwareFile() {
-    const ParsedOptions parsed = parseProgramOptions(commandLineArguments());
-    return parsed.options ? parsed.options->firmwareFile : std::nullopt;
 }
 
 std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors) {

@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include "app/worker_command_line.h"
 #include "platform/escaped_controls.h"
 #include "platform/time_zone.h"
 
@@ -8,12 +9,10 @@
 #include "results/store_address.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kv {
 namespace {
 
-constexpr int highestComNumber = 257;
 constexpr std::string_view simPrefix = "--sim-";
 
 ParsedOptions refuse(std::string why) {
@@ -126,12 +125,17 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
             return "--events needs --headless";
         if (options.untilGone && !options.events)
             return "--until-gone needs --events";
+        if (options.thenUntilGone && !options.events)
+            return "--then-until-gone needs --events";
+        if (options.untilGone && options.thenUntilGone)
+            return "--until-gone programs nothing: --then-until-gone cannot go with it";
         return std::nullopt;
     }
     if (options.mode != ProgramMode::windowed && options.mode != ProgramMode::headless)
         return "--station cannot be combined with other modes";
-    if (options.events || options.untilGone)
-        return "--events and --until-gone are for one port, not for --station";
+    if (options.events || options.untilGone || options.thenUntilGone)
+        return "--events, --until-gone and --then-until-gone are for one port, not for "
+               "--station";
     if (!options.simulatorArguments.empty())
         return "--sim- options cannot be used with --station";
     if (options.onceWaitSeconds && !options.once)
@@ -155,22 +159,6 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
 }
 
 } // namespace
-
-std::optional<int> parseComName(const std::string& text) {
-    if (text.size() < 4 || text.size() > 6)
-        return std::nullopt;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != "COM"[i])
-            return std::nullopt;
-    }
-    const std::string digits = text.substr(3);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0')
-        return std::nullopt;
-    const int number = std::stoi(digits);
-    if (number < 1 || number > highestComNumber)
-        return std::nullopt;
-    return number;
-}
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     ProgramOptions options;
@@ -289,10 +277,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.firmwareFile = value;
             if (name == "--firmware-info" && !setMode(ProgramMode::firmwareInfo))
                 return refuse("--firmware-info cannot be combined with other modes");
-        } else if (argument == "--events") {
-            options.events = true;
-        } else if (argument == "--until-gone") {
-            options.untilGone = true;
+        } else if (takeWorkerFlag(argument, options)) {
+            continue;
         } else if (argument == "-v" || argument == "--verbose") {
             options.verbose = true;
         } else if (argument.starts_with(simPrefix) && argument.size() > simPrefix.size()) {

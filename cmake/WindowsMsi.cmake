@@ -1,5 +1,5 @@
-# kestrovan-<version>-win64.msi: a per-machine install of kestrovan.exe, kestrovan.com and
-# the readme into Program Files\Kestrovan, with Start-menu entries, the uninstall entry
+# kestrovan-<version>-win64.msi: a per-machine install of kestrovan.exe, kestrovan.com,
+# kestrovan-worker.exe and the readme into Program Files\Kestrovan, with Start-menu entries, the uninstall entry
 # and the .kvfw file type (program/windows/kestrovan.wxs.in), made by wixl of msitools on
 # the build machine. Built by the windows-msi build preset. The generated
 # windows-resources/kestrovan.wxs names every file by its path from the build folder, so
@@ -41,7 +41,7 @@ kestrovan_sign_command(_sign_msi ${_msi_part})
 # version and language (US English, 1033) of their version resource, so Windows Installer
 # replaces them by version on an upgrade, and a versioned file has its language too.
 set(_program_versions
-    "UPDATE `File` SET `Version` = '${KESTROVAN_VERSION_QUAD}', `Language` = '1033' WHERE `File` = 'kestrovan.exe' OR `File` = 'kestrovan.com'")
+    "UPDATE `File` SET `Version` = '${KESTROVAN_VERSION_QUAD}', `Language` = '1033' WHERE `File` = 'kestrovan.exe' OR `File` = 'kestrovan.com' OR `File` = 'kestrovan_worker.exe'")
 add_custom_command(
   OUTPUT ${_msi_file}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${_msi_file} ${_msi_part}
@@ -49,7 +49,7 @@ add_custom_command(
   COMMAND ${KESTROVAN_MSIBUILD} ${_msi_part} -q ${_program_versions}
   ${_sign_msi}
   COMMAND ${CMAKE_COMMAND} -E rename ${_msi_part} ${_msi_file}
-  DEPENDS kestrovan kestrovan-console ${KESTROVAN_MSI_SOURCE} ${KESTROVAN_ICON_FILE} ${KESTROVAN_README_FILE}
+  DEPENDS kestrovan kestrovan-console kestrovan-worker ${KESTROVAN_MSI_SOURCE} ${KESTROVAN_ICON_FILE} ${KESTROVAN_README_FILE}
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   COMMENT "Building kestrovan-${PROJECT_VERSION}-win64.msi"
   VERBATIM)

@@ -2,6 +2,7 @@
 
 #include "app/firmware_choice.h"
 #include "app/headless_run.h"
+#include "app/worker_command_line.h"
 #include "firmware_package/firmware_in_use.h"
 #include "platform/child_process.h"
 #include "platform/console.h"
@@ -90,7 +91,17 @@ bool StationInterrupts::takeRequest() {
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode) {
     platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
-    station->setup.program = platform::ownExecutablePath();
+    // A missing worker is a broken install, said before any port is touched; the station
+    // never runs its workers in some other program instead.
+    station->setup.program = platform::programBesideOwn(workerProgramName);
+    if (!platform::isStartableProgram(station->setup.program))
+        return refuse(
+            exitCode, exitFailure,
+            "the station's worker program " +
+                escapedControls(station->setup.program.empty() ? std::string(workerProgramName)
+                                                               : station->setup.program) +
+                " is missing or cannot be run; it belongs beside " +
+                escapedControls(platform::ownExecutablePath()) + ": install Kestrovan again");
     // Checked here before any port is touched; each worker checks it again and names
     // what it used in its events, which its records carry.
     if (options.firmwareFile) {

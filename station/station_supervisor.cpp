@@ -114,6 +114,8 @@ struct StationSupervisor::Port {
     // names the fixture in the record.
     platform::UsbAdapter adapter;
     bool gone = false;
+    // The worker said it watches the device it has given its verdict on.
+    bool watching = false;
     bool recorded = false;
     bool leaving = false;
     bool done = false;
@@ -172,6 +174,7 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     port.firmware = nullptr;
     port.verdict = nullptr;
     port.gone = false;
+    port.watching = false;
     port.recorded = false;
     port.endCause.reset();
     port.forceAt.reset();
@@ -184,8 +187,13 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
         port.row.done = 0;
         port.row.total = 0;
     }
+    // One process per device: the worker that programmed it stays on to watch for it to
+    // leave; with --once nothing is watched.
+    const WorkerTask task = kind == StationWorker::Kind::watch ? WorkerTask::watch
+                            : setup_.once                      ? WorkerTask::update
+                                                               : WorkerTask::updateThenWatch;
     std::string error;
-    if (!port.worker.start(setup_.program, port.row.comNumber, kind, setup_.firmwareFile, error)) {
+    if (!port.worker.start(setup_.program, port.row.comNumber, task, setup_.firmwareFile, error)) {
         view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
         retryLater(port, "cannot start a worker: " + error);
         port.nextWorker = kind;
@@ -269,10 +277,14 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         port.row.total = optionalInt(event, "total").value_or(0);
     } else if (name == "verdict") {
         handleVerdict(port, event);
+    } else if (name == "watching") {
+        port.watching = true;
+        return;
     } else if (name == "writing") {
         hold_.begin(port.row.comNumber);
         return;
     } else if (name == "gone") {
+        port.watching = true;
         port.gone = true;
         return;
     } else if (name == "firmware") {
@@ -372,7 +384,8 @@ void StationSupervisor::stopSearches() {
 }
 
 void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
-    const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch;
+    // An update that had gone on to watch its device ends as a watch does.
+    const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch || port.watching;
     const std::optional<std::string> cause = std::move(port.endCause);
     port.endCause.reset();
     port.forceAt.reset();
@@ -395,6 +408,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         view_.showRow(port.row);
         return;
     }
+    // Recorded, and ended before its watch began: a watch of its own follows.
     if (port.recorded) {
         port.done = setup_.once;
         port.nextWorker = StationWorker::Kind::watch;

@@ -4,10 +4,11 @@
 // re-arm rule, and the end of the station. Runs on one thread; step() is its loop body,
 // so a terminal loop and a window's timer can both drive it.
 //
-// Re-arm rule: after a verdict the port's worker watches the port ("--until-gone")
-// and the port programs again only once the device was seen gone (a poll went
-// unanswered, or the port vanished). A search that ends without a device ("Device not
-// Found", "Invalid Port Com") is no result: the worker is started again quietly. A
+// Re-arm rule: after a verdict the worker that programmed the device stays on and
+// watches the port (one process per device; a worker that ends before its watch began is
+// followed by a watch of its own), and the port programs again only once the device was
+// seen gone (a poll went unanswered, or the port vanished). A search that ends without a device
+// ("Device not Found", "Invalid Port Com") is no result: the worker is started again quietly. A
 // worker that ends without a verdict is recorded as a failure with its cause, and its
 // port is re-armed after a pause that grows with each such failure in a row.
 //
@@ -42,6 +43,8 @@ namespace kv {
 std::vector<int> listedComNumbers();
 
 struct StationSetup {
+    // The worker program (kestrovan-worker beside the station's program; any program that
+    // takes the worker's arguments).
     std::string program;
     // Ports named with --port; empty: every listed port, and those that appear later.
     std::vector<int> namedPorts;

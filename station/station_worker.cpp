@@ -9,17 +9,11 @@ std::string WorkerEnd::describe() const {
                     : "worker ended with status " + std::to_string(code);
 }
 
-bool StationWorker::start(const std::string& program, int comNumber, Kind kind,
+bool StationWorker::start(const std::string& program, int comNumber, WorkerTask task,
                           const std::optional<std::string>& firmwareFile, std::string& error) {
-    std::vector<std::string> arguments = {program, "--headless", "--port",
-                                          "COM" + std::to_string(comNumber), "--events"};
-    if (kind == Kind::watch)
-        arguments.push_back("--until-gone");
-    else if (firmwareFile)
-        arguments.insert(arguments.end(), {"--firmware", *firmwareFile});
-    if (!child_.start(arguments, error))
+    if (!child_.start(workerArguments(program, comNumber, task, firmwareFile), error))
         return false;
-    kind_ = kind;
+    task_ = task;
     pending_.clear();
     outputEnded_ = false;
     overlong_ = false;

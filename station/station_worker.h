@@ -1,8 +1,9 @@
 #pragma once
-// One worker of the station: this same executable run on one port with
-// "--headless --port COMn --events" (or "--until-gone" to watch for the device to
-// leave), started without a shell through platform/child_process.h (so it never
-// outlives the station), its standard output read line by line.
+// One worker of the station: the worker program run on one port with the arguments of
+// app/worker_command_line.h (an update, an update that then watches its device until it
+// has left, or a watch alone), started without a shell through platform/child_process.h
+// (so it never outlives the station), its standard output read line by line.
+#include "app/worker_command_line.h"
 #include "platform/child_process.h"
 
 #include <chrono>
@@ -31,10 +32,11 @@ class StationWorker {
 
     // Starts program on COM<comNumber>, an update with the firmware package given; false
     // (with the system's text in error) when the process could not be started.
-    bool start(const std::string& program, int comNumber, Kind kind,
+    bool start(const std::string& program, int comNumber, WorkerTask task,
                const std::optional<std::string>& firmwareFile, std::string& error);
     bool running() const { return child_.running(); }
-    Kind kind() const { return kind_; }
+    // A watch alone, or an update (which may go on to watch once it has its verdict).
+    Kind kind() const { return task_ == WorkerTask::watch ? Kind::watch : Kind::update; }
     // When the worker last wrote anything (or started).
     Clock::time_point lastOutput() const { return lastOutput_; }
     // True once the worker wrote a line longer than longestWorkerLine; what followed is
@@ -58,7 +60,7 @@ class StationWorker {
 
   private:
     platform::ChildProcess child_;
-    Kind kind_ = Kind::update;
+    WorkerTask task_ = WorkerTask::update;
     std::string pending_;
     bool outputEnded_ = false;
     bool overlong_ = false;

@@ -200,7 +200,10 @@ TEST_F(StationFaultTest, StationHoldsTheSystemWhileAWorkerWritesUntilItsRecord) 
     auto device = startDevice(slow, 81);
     StationLog log(logPath());
     RecordingStationView view;
-    StationSupervisor station(setupFor({81}), log, view);
+    // The station's own worker program, as the station runs it.
+    StationSetup setup = setupFor({81});
+    setup.program = test::workerProgram();
+    StationSupervisor station(setup, log, view);
     ASSERT_TRUE(stepUntil(station, [&] {
         const auto held = logind.inhibitors();
         return held && !held->empty();

@@ -1,6 +1,7 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
 #include "app/system_hold_watch.h"
+#include "app/worker_command_line.h"
 #include "platform/escaped_controls.h"
 #include "platform/system_hold.h"
 #include "results/record_csv.h"
@@ -209,7 +210,63 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--station", "--once-wait", "30"}, false},
         OptionsCase{{"--station", "--once", "--once-wait", "0"}, false},
         OptionsCase{{"--station", "--once", "--once-wait"}, false},
-        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false}),
+        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false},
+        OptionsCase{{"--headless", "--events", "--then-until-gone"}, true},
+        OptionsCase{{"--headless", "--then-until-gone"}, false},
+        OptionsCase{{"--headless", "--events", "--until-gone", "--then-until-gone"}, false},
+        OptionsCase{{"--station", "--then-until-gone"}, false}),
+    test::ArgumentsCaseName());
+
+// What the station hands a worker reads back the same in the worker program and in
+// kestrovan, which takes the worker's arguments too.
+TEST(WorkerArgumentsTest, EachTaskReadsBackInTheWorkerAndInKestrovan) {
+    const std::optional<std::string> package = "/packages/release 2.kvfw";
+    for (const WorkerTask task :
+         {WorkerTask::update, WorkerTask::updateThenWatch, WorkerTask::watch}) {
+        for (const auto& firmware : {std::optional<std::string>(), package}) {
+            const auto arguments = workerArguments("/opt/kestrovan-worker", 12, task, firmware);
+            ASSERT_EQ(arguments.front(), "/opt/kestrovan-worker");
+            const std::vector<std::string> after(arguments.begin() + 1, arguments.end());
+            for (const ParsedOptions& parsed :
+                 {parseWorkerArguments(after), parseProgramOptions(after)}) {
+                ASSERT_TRUE(parsed.options) << parsed.error;
+                EXPECT_EQ(parsed.options->mode, ProgramMode::headless);
+                EXPECT_EQ(parsed.options->comNumber, 12);
+                EXPECT_TRUE(parsed.options->events);
+                EXPECT_EQ(parsed.options->untilGone, task == WorkerTask::watch);
+                EXPECT_EQ(parsed.options->thenUntilGone, task == WorkerTask::updateThenWatch);
+                EXPECT_EQ(parsed.options->firmwareFile,
+                          task == WorkerTask::watch ? std::nullopt : firmware);
+            }
+        }
+    }
+}
+
+class WorkerRefusalTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(WorkerRefusalTest, RefusesWhatAStationNeverGives) {
+    const auto parsed = parseWorkerArguments(GetParam().arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_FALSE(parsed.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, WorkerRefusalTest,
+    ::testing::Values(
+        OptionsCase{{}, false}, OptionsCase{{"--headless", "--port", "COM3"}, false},
+        OptionsCase{{"--headless", "--events"}, false},
+        OptionsCase{{"--port", "COM3", "--events"}, false},
+        OptionsCase{{"--headless", "--port", "COM0", "--events"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--port", "COM4", "--events"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--events", "--station"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--events", "--simulate"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--events", "--firmware"}, false},
+        OptionsCase{
+            {"--headless", "--port", "COM3", "--events", "--until-gone", "--firmware", "a.kvfw"},
+            false},
+        OptionsCase{
+            {"--headless", "--port", "COM3", "--events", "--until-gone", "--then-until-gone"},
+            false}),
     test::ArgumentsCaseName());
 
 TEST(StationOptionsTest, KeepsEveryPortInOrder) {
