@@ -17,7 +17,8 @@ constexpr unsigned long problemDisabled = 22;
 // The specific products before their vendor's entry for the rest. WCH's ids are its own
 // drivers' lists: CH341SER (CH340, CH341, also under WCH's older vendor id 4348) and
 // CH343SER (CH342, CH343, CH344, CH347, CH339, CH346 and the CH910x family); a WCH id on
-// neither list gets no advice rather than a wrong one.
+// neither list gets no advice rather than a wrong one. The CH341's parallel mode and the
+// CH347's HID mode have no COM port at all.
 constexpr std::string_view ch341Driver = "WCH's CH341SER driver";
 constexpr std::string_view ch343Driver = "WCH's CH343SER driver";
 constexpr std::array bridges = {
@@ -38,6 +39,7 @@ constexpr std::array bridges = {
     UsbSerialBridge{0x1A86, 0x55D8, "WCH CH9101", ch343Driver},
     UsbSerialBridge{0x1A86, 0x55DA, "WCH CH347", ch343Driver},
     UsbSerialBridge{0x1A86, 0x55DB, "WCH CH347", ch343Driver},
+    UsbSerialBridge{0x1A86, 0x55DC, "WCH CH347 in its HID mode", "WCH's CH347 HID driver", false},
     UsbSerialBridge{0x1A86, 0x55DD, "WCH CH347", ch343Driver},
     UsbSerialBridge{0x1A86, 0x55DE, "WCH CH347", ch343Driver},
     UsbSerialBridge{0x1A86, 0x55DF, "WCH CH9104", ch343Driver},

@@ -5,6 +5,9 @@
 #include "engine/outcome_report.h"
 #include "engine/programming_sequence.h"
 #include "engine/selected_image.h"
+#include "engine/write_watch.h"
+
+#include <optional>
 
 namespace kv {
 namespace {
@@ -26,6 +29,9 @@ StartPressResult pressStart(Edition edition, ProgressControl& progress, StatusBa
             imagesDone->setPosition(0);
         }
     }
+    std::optional<WriteChain> chain;
+    if (engine.chainMode)
+        chain.emplace();
     StartPressResult result;
     bool allWell = true;
     std::int8_t remaining = 0;

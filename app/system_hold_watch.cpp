@@ -18,32 +18,34 @@ std::string holdReason(const std::vector<int>& comNumbers) {
     std::string ports;
     for (const int com : comNumbers)
         ports += (ports.empty() ? "COM" : ", COM") + std::to_string(com);
-    return std::string("Kestrovan is writing firmware to ") +
-           (comNumbers.size() == 1 ? "a device on " : "devices on ") + ports +
-           "; do not switch off";
+    const std::string listed = std::string("Kestrovan is writing firmware to ") +
+                               (comNumbers.size() == 1 ? "a device on " : "devices on ") + ports +
+                               "; do not switch off";
+    if (listed.size() <= platform::maxHoldReasonLength)
+        return listed;
+    // The system would cut the list, and the warning at its end with it.
+    return "Kestrovan is writing firmware to devices on " + std::to_string(comNumbers.size()) +
+           " ports; do not switch off";
 }
 
 SystemHoldWatch::SystemHoldWatch(std::function<void(const std::string&)> tell)
-    : tell_(std::move(tell)) {
+    : hold_(std::move(tell)) {
     setWriteWatch(this);
 }
 
 SystemHoldWatch::~SystemHoldWatch() {
     setWriteWatch(nullptr);
-    platform::releaseSystem();
 }
 
 void SystemHoldWatch::writingBegins(int comNumber) {
-    const platform::HoldResult result = platform::holdSystem(holdReason({comNumber}));
-    if (result.status == platform::HoldStatus::held || told_)
-        return;
-    told_ = true;
-    if (tell_)
-        tell_(unheldLine(result));
+    if (writing_ != comNumber)
+        hold_.end(writing_);
+    writing_ = comNumber;
+    hold_.begin(comNumber);
 }
 
 void SystemHoldWatch::writingEnds() {
-    platform::releaseSystem();
+    hold_.end(writing_);
 }
 
 PortsHold::PortsHold(std::function<void(const std::string&)> tell) : tell_(std::move(tell)) {}

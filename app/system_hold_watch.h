@@ -12,24 +12,9 @@
 namespace kv {
 
 // The reason the system shows for the hold: "Kestrovan is writing firmware to a device on
-// COM5; do not switch off", or "to devices on COM5, COM7" for several ports.
+// COM5; do not switch off", or "to devices on COM5, COM7" for several ports, or "on 40
+// ports" where the list would not fit in what the system shows.
 std::string holdReason(const std::vector<int>& comNumbers);
-
-class SystemHoldWatch : public WriteWatch {
-  public:
-    // tell: given once the line that says why the system is not held; empty: said to no one.
-    explicit SystemHoldWatch(std::function<void(const std::string&)> tell = {});
-    ~SystemHoldWatch() override;
-    SystemHoldWatch(const SystemHoldWatch&) = delete;
-    SystemHoldWatch& operator=(const SystemHoldWatch&) = delete;
-
-    void writingBegins(int comNumber) override;
-    void writingEnds() override;
-
-  private:
-    std::function<void(const std::string&)> tell_;
-    bool told_ = false;
-};
 
 // Holds the system for the ports being written, from a list that changes as ports begin
 // and end: the station's supervisor holds for its workers this way.
@@ -49,6 +34,23 @@ class PortsHold {
     std::function<void(const std::string&)> tell_;
     bool told_ = false;
     std::vector<int> writing_;
+};
+
+class SystemHoldWatch : public WriteWatch {
+  public:
+    // tell: given once the line that says why the system is not held; empty: said to no one.
+    explicit SystemHoldWatch(std::function<void(const std::string&)> tell = {});
+    ~SystemHoldWatch() override;
+    SystemHoldWatch(const SystemHoldWatch&) = delete;
+    SystemHoldWatch& operator=(const SystemHoldWatch&) = delete;
+
+    void writingBegins(int comNumber) override;
+    void writingEnds() override;
+
+  private:
+    PortsHold hold_;
+    // The port being written, or 0.
+    int writing_ = 0;
 };
 
 } // namespace kv

@@ -37,10 +37,11 @@ endif()
 # whole and signed: a failed step leaves no unsigned installer where the signed one goes.
 set(_msi_part ${_msi_file}.part)
 kestrovan_sign_command(_sign_msi ${_msi_part})
-# wixl leaves the File table's versions empty; the programs carry the version of their
-# version resource, so Windows Installer replaces them by version on an upgrade.
+# wixl leaves the File table's versions and languages empty; the programs carry the
+# version and language (US English, 1033) of their version resource, so Windows Installer
+# replaces them by version on an upgrade, and a versioned file has its language too.
 set(_program_versions
-    "UPDATE `File` SET `Version` = '${KESTROVAN_VERSION_QUAD}' WHERE `File` = 'kestrovan.exe' OR `File` = 'kestrovan.com' OR `File` = 'kestrovan_worker.exe'")
+    "UPDATE `File` SET `Version` = '${KESTROVAN_VERSION_QUAD}', `Language` = '1033' WHERE `File` = 'kestrovan.exe' OR `File` = 'kestrovan.com' OR `File` = 'kestrovan_worker.exe'")
 add_custom_command(
   OUTPUT ${_msi_file}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${_msi_file} ${_msi_part}

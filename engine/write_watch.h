@@ -15,13 +15,25 @@ class WriteWatch {
 
 void setWriteWatch(WriteWatch* watch);
 
-// One write, told to the watch at its start and its end (every return included).
+// One write, told to the watch at its start and its end (every return included); inside
+// a WriteChain its end waits for the chain's.
 class WriteSpan {
   public:
     WriteSpan();
     ~WriteSpan();
     WriteSpan(const WriteSpan&) = delete;
     WriteSpan& operator=(const WriteSpan&) = delete;
+};
+
+// The images of a chain written in one press are one write: the system must not be let go
+// between them, while the device restarts for the next image. The watch is told the end
+// once the chain is over, however it ended.
+class WriteChain {
+  public:
+    WriteChain();
+    ~WriteChain();
+    WriteChain(const WriteChain&) = delete;
+    WriteChain& operator=(const WriteChain&) = delete;
 };
 
 } // namespace kv

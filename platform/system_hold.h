@@ -8,8 +8,12 @@
 // the hold's reason as its shutdown block reason; the windows refuse the session's end
 // while systemHeld() is true.
 //
+// Without such a window (the console program) the process makes a hidden one of its own
+// that does the same and, at a forced end, stops the program as a console close does.
+//
 // One hold per process: a station that writes to many ports holds once, its reason
 // naming every port being written. Failing to hold never stops a write.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +30,9 @@ struct HoldResult {
     // Why the system is not held, for the one line that says so.
     std::string detail;
 };
+
+// The longest reason Windows shows; a longer one is cut there.
+inline constexpr std::size_t maxHoldReasonLength = 255;
 
 // Takes the hold, or changes its reason when already held.
 HoldResult holdSystem(std::string_view why);

@@ -16,6 +16,7 @@
 #include "results/state_folder.h"
 #include "station/station_terminal_view.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -205,8 +206,11 @@ int runStationInTerminal(const ProgramOptions& options) {
 
 void stopStationWithin(StationSupervisor& supervisor, std::chrono::milliseconds within) {
     constexpr int stepMs = 20;
-    supervisor.requestStop();
+    // A worker ended by force needs a moment to be reaped and recorded before the deadline.
+    constexpr std::chrono::milliseconds recordMargin{500};
     const auto deadline = std::chrono::steady_clock::now() + within;
+    supervisor.requestStopBy(deadline - std::min(recordMargin, within / 2),
+                             "stopped: the session ended");
     while (supervisor.step(stepMs) && std::chrono::steady_clock::now() < deadline) {
     }
 }

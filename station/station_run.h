@@ -30,7 +30,9 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
 void finishRecords(PreparedStation& station);
 
 // The session is ending by force: every worker is stopped as Stop does, and the station
-// goes on recording their verdicts until all have ended or within has passed.
+// goes on recording their verdicts until all have ended or within has passed. A worker
+// that has not ended shortly before within is ended by force and recorded as "stopped:
+// the session ended".
 void stopStationWithin(StationSupervisor& supervisor, std::chrono::milliseconds within);
 
 // Ctrl-C, SIGTERM and a closed terminal (or console) become requestStop() of the

@@ -228,6 +228,8 @@ void StationSupervisor::checkWorker(Port& port, Clock::time_point now) {
         endWorker(port, "worker hung");
     } else if (port.forceAt && now >= *port.forceAt) {
         port.forceAt.reset();
+        if (!port.endCause && !forcedEndCause_.empty())
+            port.endCause = forcedEndCause_;
         port.worker.kill();
     }
 }
@@ -545,6 +547,15 @@ void StationSupervisor::requestStop() {
     stopping_ = true;
     for (auto& port : ports_)
         endWorker(*port);
+}
+
+void StationSupervisor::requestStopBy(Clock::time_point deadline, const std::string& cause) {
+    requestStop();
+    forcedEndCause_ = cause;
+    for (auto& port : ports_) {
+        if (port->worker.running() && (!port->forceAt || *port->forceAt > deadline))
+            port->forceAt = deadline;
+    }
 }
 
 bool StationSupervisor::anyWorkerRunning() const {

@@ -83,6 +83,9 @@ class StationSupervisor {
     bool step(int timeoutMs);
     // Stops every worker as the stop button does; the station ends when they have.
     void requestStop();
+    // As requestStop(), and a worker still running at deadline is ended by force then,
+    // not stopGrace after the request: its record says cause.
+    void requestStopBy(std::chrono::steady_clock::time_point deadline, const std::string& cause);
     // 0 when every run ended in success and none was stopped, else 1.
     int exitStatus() const;
     // True once a record could not be written: the station ends when its running
@@ -127,6 +130,8 @@ class StationSupervisor {
     Clock::time_point started_ = Clock::now();
     Clock::time_point nextDiscovery_ = Clock::now();
     std::string shownLogPath_;
+    // Why a worker ended by force at a deadline of requestStopBy() ended.
+    std::string forcedEndCause_;
     // Why the system could not be held, shown after the log's place once known.
     std::string holdNote_;
     PortsHold hold_;

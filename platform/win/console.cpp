@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include "platform/win/session_window.h"
 #include "platform/win/stop_event.h"
 
 #include <atomic>
@@ -45,9 +46,7 @@ BOOL WINAPI onConsoleControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        // Returning lets the system end the process at once.
-        callHandler();
-        WaitForSingleObject(finishedEvent(), closeWaitMs);
+        stopForSessionEnd();
         return TRUE;
     default:
         return FALSE;
@@ -64,6 +63,14 @@ void watchStopEvent(HANDLE stop, HANDLE quit) {
 }
 
 } // namespace
+
+// Returning lets the system end the process at once: the program's stop comes first.
+void stopForSessionEnd() {
+    if (!currentHandler.load())
+        return;
+    callHandler();
+    WaitForSingleObject(finishedEvent(), closeWaitMs);
+}
 
 // A console that takes the terminal controls; a pipe or file is no console at all.
 bool standardOutputIsLiveTerminal() {

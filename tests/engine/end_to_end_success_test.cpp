@@ -2,6 +2,7 @@
 // frames it saw, and what each edition's window was told.
 #include "engine/outcome_report.h"
 #include "engine/selected_image.h"
+#include "engine/write_watch.h"
 #include "payload/payload_catalogue.h"
 #include "tests/engine/end_to_end_harness.h"
 
@@ -14,7 +15,42 @@ template <typename T, typename U> bool contains(const std::vector<T>& list, cons
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-using Update = EndToEnd;
+class Update : public EndToEnd {
+  protected:
+    // Two images for two boards in chain mode: the device restarts as the second board's
+    // once the first image is written.
+    void startChainOfTwo() {
+        engine.panelDevice = 3;
+        engine.chainMode = 1;
+        const Bytes programX = makeProgram(0x500, 1024, 2, 3, 21);
+        programY = makeProgram(150, 14, 2, 3, 22);
+        placeTestImage(0, 6, programX, resetVector);
+        placeTestImage(0, 9, programY, resetVector);
+        ASSERT_EQ(engine.pendingImageCount, 2);
+
+        sim::Identity x = identityOf(0xFC, 9);
+        x.moveOn = sim::MoveOn::ProgrammingCompleted;
+        sim::Identity xAgain = x;
+        xAgain.moveOn = sim::MoveOn::FollowUpReceived;
+        sim::Identity y = identityOf(0x48, 9);
+        y.deviceId = 1;
+        sim::SimConfig config;
+        config.script = {x, xAgain, y};
+        startDevice(std::move(config));
+    }
+    // The second board's image.
+    Bytes programY;
+};
+
+// What the write watch is told, in order.
+class RecordingWriteWatch : public WriteWatch {
+  public:
+    void writingBegins(int comNumber) override {
+        told.push_back("begins " + std::to_string(comNumber));
+    }
+    void writingEnds() override { told.push_back("ends"); }
+    std::vector<std::string> told;
+};
 
 TEST_F(Update, Pic18UpperBandInEditionA) {
     RecordingView view(EditionWindow::A);
@@ -239,23 +275,7 @@ TEST_F(Update, EepromBytesFollowTheFixBlock) {
 TEST_F(Update, ChainModeWithinOnePress) {
     RecordingView hiddenA(EditionWindow::A);
     RecordingView view(EditionWindow::B);
-    engine.panelDevice = 3;
-    engine.chainMode = 1;
-    const Bytes programX = makeProgram(0x500, 1024, 2, 3, 21);
-    const Bytes programY = makeProgram(150, 14, 2, 3, 22);
-    placeTestImage(0, 6, programX, resetVector);
-    placeTestImage(0, 9, programY, resetVector);
-    ASSERT_EQ(engine.pendingImageCount, 2);
-
-    sim::Identity x = identityOf(0xFC, 9);
-    x.moveOn = sim::MoveOn::ProgrammingCompleted;
-    sim::Identity xAgain = x;
-    xAgain.moveOn = sim::MoveOn::FollowUpReceived;
-    sim::Identity y = identityOf(0x48, 9);
-    y.deviceId = 1;
-    sim::SimConfig config;
-    config.script = {x, xAgain, y};
-    startDevice(std::move(config));
+    startChainOfTwo();
 
     // The edition B start button: search and run while the run returns non-zero.
     std::vector<int> results;
@@ -283,6 +303,27 @@ TEST_F(Update, ChainModeWithinOnePress) {
     EXPECT_EQ(view.bar.text(1), "Program OK");
     EXPECT_EQ(view.bar.text(3), "Found 18F26k80");
     EXPECT_EQ(lastRunOutcome(), RunOutcome::success);
+}
+
+// The chain is one write: the system is held from the first image's first frame until the
+// last image's verdict, not let go while the device restarts between them.
+TEST_F(Update, ChainModeIsOneWriteForTheWriteWatch) {
+    RecordingView hiddenA(EditionWindow::A);
+    RecordingView view(EditionWindow::B);
+    startChainOfTwo();
+    RecordingWriteWatch watch;
+    setWriteWatch(&watch);
+    {
+        const WriteChain chain;
+        for (int image = 0; image < 4 && press(view.bar).run != 0; ++image)
+            EXPECT_EQ(watch.told,
+                      (std::vector<std::string>{"begins " + std::to_string(simComNumber)}))
+                << "held between the images";
+    }
+    setWriteWatch(nullptr);
+    EXPECT_EQ(watch.told,
+              (std::vector<std::string>{"begins " + std::to_string(simComNumber), "ends"}));
+    expectSafe();
 }
 
 } // namespace

@@ -78,9 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
         BridgeCase{{0x1A86, 0x55D8}, "WCH CH9101"}, BridgeCase{{0x1A86, 0x55DA}, "WCH CH347"},
         BridgeCase{{0x1A86, 0x55DB}, "WCH CH347"}, BridgeCase{{0x1A86, 0x55DD}, "WCH CH347"},
         BridgeCase{{0x1A86, 0x55DE}, "WCH CH347"}, BridgeCase{{0x1A86, 0x55DF}, "WCH CH9104"},
+        BridgeCase{{0x1A86, 0x7522}, "WCH CH340/CH341"},
+        BridgeCase{{0x1A86, 0x5523}, "WCH CH340/CH341"}, BridgeCase{{0x1A86, 0x55D6}, "WCH CH9143"},
+        BridgeCase{{0x1A86, 0x55E7}, "WCH CH339"}, BridgeCase{{0x1A86, 0x55E8}, "WCH CH9114"},
+        BridgeCase{{0x1A86, 0x55E9}, "WCH CH9111"}, BridgeCase{{0x1A86, 0x55EA}, "WCH CH9111"},
+        BridgeCase{{0x1A86, 0x55EB}, "WCH CH346"}, BridgeCase{{0x1A86, 0x55EC}, "WCH CH346"},
+        BridgeCase{{0x1A86, 0x55DC}, "WCH CH347 in its HID mode"},
         // On neither of WCH's serial drivers' lists.
-        BridgeCase{{0x1A86, 0x55DC}, nullptr}, BridgeCase{{0x1A86, 0xE008}, nullptr},
-        BridgeCase{{0x067B, 0x2303}, "Prolific PL2303"},
+        BridgeCase{{0x1A86, 0xE008}, nullptr}, BridgeCase{{0x067B, 0x2303}, "Prolific PL2303"},
         BridgeCase{{0x04D8, 0x00DF}, "Microchip MCP2200"},
         BridgeCase{{0x04D8, 0x00DD}, "Microchip MCP2221"},
         // A PIC of the vendor's own ids, an Arduino, a mouse.
@@ -138,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "USB-EPP/I2C... CH341A (USB\\VID_1A86&PID_5512\\1): WCH CH341 in its "
                        "parallel, I2C and SPI mode, which has no COM port with any driver; a "
                        "USB-serial adapter needs the chip in its serial mode"},
+        DriverlessCase{{"USB\\VID_1A86&PID_55DC\\1", "", 28},
+                       "USB\\VID_1A86&PID_55DC\\1: WCH CH347 in its HID mode, which has no COM "
+                       "port with any driver; a USB-serial adapter needs the chip in its serial "
+                       "mode"},
         // Not a bridge: another program's business.
         DriverlessCase{{"USB\\VID_046D&PID_C077\\5&1&0&1", "USB Receiver", 28}, ""},
         DriverlessCase{{"USB\\VID_04D8&PID_000A\\1", "PIC CDC device", 28}, ""},

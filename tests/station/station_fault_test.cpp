@@ -1,5 +1,6 @@
 // How the station copes with workers and ports that go wrong: run in this process so its
 // deadlines can be short; the workers are real kestrovan processes.
+#include "station/station_run.h"
 #include "tests/station/station_fixture.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/logind_mock.h"
@@ -59,6 +60,31 @@ TEST_F(StationFaultTest, SilentWorkerIsEndedAfterItsDeadlineRecordedAndItsPortRe
         << "the port was re-armed: " << logged[1];
     EXPECT_NE(::kill(workers.front(), 0), 0) << "the hung worker is gone and reaped";
     stopAndDrain(station);
+}
+
+// A session ended by force leaves a few seconds: a worker frozen mid-write is ended by
+// force within them and its device's record says why, however long a Stop would wait.
+TEST_F(StationFaultTest, ForcedEndEndsAFrozenWorkerWithinItsTimeAndRecordsIt) {
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    sim::SimConfig slow = test::suitedDevice();
+    slow.timing.flashWriteDelay = 20ms;
+    auto device = startDevice(slow, 72);
+    StationLog log(logPath());
+    RecordingStationView view;
+    StationSetup setup = setupFor({72});
+    setup.stopGrace = 60s;
+    StationSupervisor station(setup, log, view);
+    ASSERT_TRUE(stepUntil(station, [&] { return device->status().framesReceived >= 3; }));
+    const auto workers = test::childrenOf(getpid());
+    ASSERT_EQ(workers.size(), 1u);
+    ::kill(workers.front(), SIGSTOP);
+
+    stopStationWithin(station, 2s);
+    const auto logged = records();
+    ASSERT_EQ(logged.size(), 1u) << test::fileText(logPath());
+    EXPECT_NE(logged[0].find("\"stopped: the session ended\",\"false\""), std::string::npos)
+        << logged[0];
+    EXPECT_NE(::kill(workers.front(), 0), 0) << "the frozen worker is gone and reaped";
 }
 
 TEST_F(StationFaultTest, BrokenLogStopsEverySearchBeforeItCanProgram) {

@@ -1,7 +1,9 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
+#include "app/system_hold_watch.h"
 #include "app/worker_command_line.h"
 #include "platform/escaped_controls.h"
+#include "platform/system_hold.h"
 #include "results/record_csv.h"
 #include "station/station_log.h"
 #include "station/station_supervisor.h"
@@ -322,6 +324,25 @@ TEST(StationTotalsTest, DevicesPerHourOnlyAfterHalfAnHour) {
     totals.devicesPerHour = 412.5;
     EXPECT_EQ(StationTerminalView::totalsText(totals),
               "programmed 3, failed 0, 412.5 devices per hour");
+}
+
+// The reason shown at shutdown names the ports being written while they fit in what the
+// system shows; past that it counts them, and the warning at its end is never cut.
+TEST(StationHoldTest, HoldReasonFitsWhatTheSystemShows) {
+    EXPECT_EQ(holdReason({5}),
+              "Kestrovan is writing firmware to a device on COM5; do not switch off");
+    EXPECT_EQ(holdReason({5, 7}),
+              "Kestrovan is writing firmware to devices on COM5, COM7; do not switch off");
+    std::vector<int> many;
+    for (int com = 1; com <= 64; ++com)
+        many.push_back(com);
+    EXPECT_EQ(holdReason(many),
+              "Kestrovan is writing firmware to devices on 64 ports; do not switch off");
+    for (std::size_t count = 1; count <= many.size(); ++count) {
+        const std::string reason = holdReason({many.begin(), many.begin() + count});
+        EXPECT_LE(reason.size(), platform::maxHoldReasonLength) << count;
+        EXPECT_TRUE(reason.ends_with("; do not switch off")) << count;
+    }
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(WineEditionProgram, RefusesTheSessionsEndOnlyWhileWriting) {
     const EditionCase slow{
         "KESTROVAN_EDITION_A_PROGRAM", "&Update", {"--flash-delay", "40"}, {}, true};
     ASSERT_TRUE(open(slow)) << "the main window did not show";
-    EXPECT_FALSE(WineDesktop::act("refuses-end", imageName, caption)) << "idle";
+    EXPECT_TRUE(WineDesktop::act("agrees-end", imageName, caption)) << "idle";
     ASSERT_TRUE(WineDesktop::act("click", imageName, slow.startCaption));
     bool refused = false;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -139,7 +139,7 @@ TEST_F(WineEditionProgram, RefusesTheSessionsEndOnlyWhileWriting) {
         },
         120s);
     ASSERT_TRUE(done);
-    EXPECT_FALSE(WineDesktop::act("refuses-end", imageName, caption)) << "after the verdict";
+    EXPECT_TRUE(WineDesktop::act("agrees-end", imageName, caption)) << "after the verdict";
 }
 
 const test::Colour green{0, 128, 0};

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -152,21 +155,58 @@ TEST(WineStationWindow, EachRowShowsItsDevicesVerdictInItsColour) {
     EXPECT_TRUE(refusing->stop().empty()) << "the refused device is left unwritten";
 }
 
-// The processes of this machine whose command line names a worker's port: Wine's
-// processes carry the Windows program's own arguments.
-int processesNaming(const std::string& port) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "cmdline");
-        const std::string line((std::istreambuf_iterator<char>(in)), {});
-        count += line.find("--events") != std::string::npos && line.find(port) != std::string::npos;
+// The words of a process's command line: Wine's processes carry the Windows program's own
+// arguments, either as separate strings or as one.
+std::vector<std::string> commandWordsOf(const std::filesystem::path& process) {
+    std::ifstream in(process / "cmdline");
+    const std::string line((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : line + '\0') {
+        if (c != '\0' && c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::exchange(word, {}));
+        }
     }
-    return count;
+    return words;
+}
+
+bool runsInThisPrefix(const std::filesystem::path& process) {
+    std::ifstream in(process / "environ");
+    const std::string environment((std::istreambuf_iterator<char>(in)), {});
+    const std::string own = "WINEPREFIX=" + test::environmentValue("WINEPREFIX");
+    return ('\0' + environment + '\0').find('\0' + own + '\0') != std::string::npos;
+}
+
+// The process ids of this test's Wine workers for a port: the port as a whole word, in
+// this test's prefix, and not the station itself.
+std::vector<int> workersOf(const std::string& port) {
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos ||
+            !runsInThisPrefix(entry.path()))
+            continue;
+        const auto words = commandWordsOf(entry.path());
+        if (std::ranges::count(words, port) && !std::ranges::count(words, "--station"))
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+std::vector<std::string> recordsOf(const std::string& log) {
+    std::ifstream in(log);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(in, line);)
+        records.push_back(line);
+    return records;
 }
 
 // A forced end of the session during a run: the window first refused it, then every
-// worker is stopped as Stop does, each port's verdict is recorded once, and the station
-// ends with nothing left running.
+// worker is stopped as Stop does, one frozen mid-write is ended by force, and each
+// port's verdict is recorded once before the window returns (the system ends the process
+// then: the inspector does too). Nothing is left running.
 TEST(WineStationWindow, ForcedSessionEndRecordsEveryVerdictAndLeavesNoWorker) {
     test::TempDir ports;
     auto first = test::startDeviceAsCom(ports.path(), 24, {"--flash-delay", "40"});
@@ -187,14 +227,15 @@ TEST(WineStationWindow, ForcedSessionEndRecordsEveryVerdictAndLeavesNoWorker) {
     while (!refused && std::chrono::steady_clock::now() < deadline)
         refused = WineDesktop::act("refuses-end", test::editionBImage, caption);
     EXPECT_TRUE(refused) << "a worker writes";
+    const std::vector<int> frozen = workersOf("COM25");
+    ASSERT_EQ(frozen.size(), 1u);
+    ::kill(frozen.front(), SIGSTOP);
     EXPECT_TRUE(WineDesktop::act("end-session", test::editionBImage, caption));
-    EXPECT_EQ(station->wait(60s), 1) << "stopped runs end the station";
+    const std::vector<std::string> records = recordsOf(log);
+    ::kill(frozen.front(), SIGKILL);
+    station->wait(60s);
     unlistStationPorts({24, 25});
 
-    std::ifstream in(log);
-    std::vector<std::string> records;
-    for (std::string line; std::getline(in, line);)
-        records.push_back(line);
     ASSERT_EQ(records.size(), 3u) << "a header and one record per port";
     for (const char* port : {"\"COM24\"", "\"COM25\""})
         EXPECT_EQ(std::ranges::count_if(records,
@@ -203,7 +244,41 @@ TEST(WineStationWindow, ForcedSessionEndRecordsEveryVerdictAndLeavesNoWorker) {
                                         }),
                   1)
             << port;
-    EXPECT_EQ(processesNaming("COM24") + processesNaming("COM25"), 0) << "no worker left running";
+    EXPECT_EQ(std::ranges::count_if(records,
+                                    [](const std::string& record) {
+                                        return record.find("\"COM25\"") != std::string::npos &&
+                                               record.find("stopped: the session ended") !=
+                                                   std::string::npos;
+                                    }),
+              1)
+        << "the frozen worker was ended by force";
+    bool workersGone = false;
+    const auto gone = std::chrono::steady_clock::now() + 30s;
+    while (!workersGone && std::chrono::steady_clock::now() < gone)
+        workersGone = workersOf("COM24").empty() && workersOf("COM25").empty();
+    EXPECT_TRUE(workersGone) << "no worker left running";
+}
+
+// The console program has no window of its own: a hidden one answers the session's end
+// for it. It refuses while a device is written, and a forced end stops the run as Ctrl-C
+// does before the window returns (the inspector then ends the process, as the system
+// does).
+TEST(WineConsoleSession, HiddenWindowRefusesWhileWritingAndStopsTheRunAtAForcedEnd) {
+    test::TempDir ports;
+    auto device = test::startDeviceAsCom(ports.path(), 26, {"--flash-delay", "40"});
+    const std::string console = test::environmentValue("KESTROVAN_WINDOWS_CONSOLE_PROGRAM");
+    auto run = WineDesktop::start(console, {"--headless", "--port", "COM26"});
+    const std::string image = std::filesystem::path(console).filename();
+    EXPECT_TRUE(test::waitFor(
+        [&] { return !run->running() || WineDesktop::act("refuses-end", image, "Kestrovan"); },
+        90s))
+        << "refused while writing";
+    ASSERT_TRUE(run->running()) << run->standardOutput();
+    EXPECT_TRUE(WineDesktop::act("end-session", image, "Kestrovan"));
+    run->wait(30s);
+    EXPECT_NE(run->standardOutput().find("User Abort !!"), std::string::npos)
+        << run->standardOutput();
+    EXPECT_FALSE(test::holdsSample(device->stop(), test::sample16Bit)) << "stopped mid-image";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/windows/inspector/target_windows.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kv::inspector {
@@ -126,29 +127,49 @@ bool restoreWindow(const std::wstring& processName, const std::wstring& caption)
     return postToWindow(processName, caption, WM_SYSCOMMAND, SC_RESTORE);
 }
 
-// As the system asks before a log-off: sent, since the answer is the point.
-bool refusesSessionEnd(const std::wstring& processName, const std::wstring& caption) {
+// As the system asks before a log-off: sent, since the answer is the point. Hidden
+// windows are asked too, as the system asks them. Nothing when no such window answered.
+std::optional<bool> sessionEndAnswer(const std::wstring& processName, const std::wstring& caption) {
     constexpr UINT answerWaitMs = 10000;
     for (HWND window : topLevelWindowsOf(processName)) {
-        if (!IsWindowVisible(window) || textOf(window) != caption)
+        if (textOf(window) != caption)
             continue;
         DWORD_PTR answer = TRUE;
-        return SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
-                                   answerWaitMs, &answer) != 0 &&
-               answer == FALSE;
+        if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                 answerWaitMs, &answer))
+            return std::nullopt;
+        return answer != FALSE;
     }
-    return false;
+    return std::nullopt;
 }
 
-// As the system ends a session that a program refused: the window has until it returns.
+bool refusesSessionEnd(const std::wstring& processName, const std::wstring& caption) {
+    return sessionEndAnswer(processName, caption) == false;
+}
+
+bool agreesToSessionEnd(const std::wstring& processName, const std::wstring& caption) {
+    return sessionEndAnswer(processName, caption) == true;
+}
+
+// As the system ends a session that a program refused: the window has until it returns,
+// and then its process is ended, so what it left undone stays undone.
 bool endSession(const std::wstring& processName, const std::wstring& caption) {
     constexpr UINT endWaitMs = 20000;
+    constexpr UINT endedByTheSession = 0xE5;
     for (HWND window : topLevelWindowsOf(processName)) {
-        if (!IsWindowVisible(window) || textOf(window) != caption)
+        if (textOf(window) != caption)
             continue;
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
         DWORD_PTR ignored = 0;
-        return SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL, SMTO_NORMAL,
-                                   endWaitMs, &ignored) != 0;
+        const bool returned = SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL,
+                                                  SMTO_NORMAL, endWaitMs, &ignored) != 0;
+        if (process) {
+            TerminateProcess(process, endedByTheSession);
+            CloseHandle(process);
+        }
+        return returned && process;
     }
     return false;
 }

@@ -7,7 +7,8 @@
 //   inspector close PROCESS CAPTION     closes the visible window with that caption
 //   inspector activate PROCESS CAPTION  brings the visible window with that caption in front
 //   inspector refuses-end PROCESS CAPTION  0 when the window refuses the session's end
-//   inspector end-session PROCESS CAPTION  ends the session for the window by force
+//   inspector agrees-end PROCESS CAPTION   0 when the window agrees to the session's end
+//   inspector end-session PROCESS CAPTION  ends the session for the window, then its process
 //   inspector key PROCESS KEY           presses tab, enter, escape or alt+LETTER where the keyboard
 //   is inspector timed-press PROCESS CAPTION  presses the button, says when it goes and comes back
 // PROCESS is an image name such as kestrovan.exe. Exit status 0 when done, 3 when the
@@ -52,6 +53,7 @@ int run(const std::vector<std::wstring>& arguments) {
                                                     {L"minimise", minimiseWindow},
                                                     {L"restore", restoreWindow},
                                                     {L"refuses-end", refusesSessionEnd},
+                                                    {L"agrees-end", agreesToSessionEnd},
                                                     {L"end-session", endSession}};
     if (arguments.size() == 3 && arguments[1] == L"survey") {
         std::puts(surveyOf(arguments[2]).dump().c_str());
@@ -62,7 +64,7 @@ int run(const std::vector<std::wstring>& arguments) {
         std::fputs(
             "usage: inspector "
             "survey|click|menu|dblclick|pick|close|activate|minimise|restore|key|timed-press|"
-            "refuses-end|end-session "
+            "refuses-end|agrees-end|end-session "
             "PROCESS "
             "[TEXT]\n",
             stderr);
