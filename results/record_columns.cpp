@@ -15,6 +15,9 @@ constexpr const char* firstColumns =
     "resends";
 constexpr const char* firmwareColumns = "firmware_name, firmware_release, firmware_sha256";
 
+constexpr const char* postgresTime =
+    "to_char(time AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
+
 std::string placeholder(SqlDialect dialect, std::size_t number) {
     return (dialect == SqlDialect::sqlite ? "?" : "$") + std::to_string(number);
 }
@@ -36,32 +39,35 @@ bool failed(const SqlSession& session, std::string& why) {
     return false;
 }
 
-// libpq holds the whole result of a statement in memory: a cursor on the server hands
-// the rows over a batch at a time instead.
-bool readThroughCursor(SqlSession& session, const std::string& sql, const SqlParameters& parameters,
-                       const SqlRowHandler& row, std::string& why) {
-    constexpr int batch = 1000;
-    if (!session.execute("BEGIN READ ONLY"))
-        return failed(session, why);
-    bool ok = session.run("DECLARE kestrovan_export NO SCROLL CURSOR FOR " + sql, parameters);
+bool failedAndRolledBack(SqlSession& session, std::string& why) {
+    failed(session, why);
+    session.execute("ROLLBACK");
+    return false;
+}
+
+} // namespace
+
+bool streamRecords(SqlSession& session, const RecordSelect& select, const SqlRowHandler& row,
+                   std::string& why) {
+    const SqlParameters parameters(select.parameters.begin(), select.parameters.end());
+    if (session.dialect() == SqlDialect::sqlite)
+        return session.run(select.sql, parameters, row) || failed(session, why);
+    // libpq holds the whole result of a statement in memory: a cursor on the server hands
+    // the rows over a batch at a time instead.
+    constexpr int batch = 5000;
+    bool ok =
+        session.run("DECLARE kestrovan_records NO SCROLL CURSOR FOR " + select.sql, parameters);
     // A batch short of full is the last one.
     for (int rows = batch; ok && rows == batch;) {
         rows = 0;
-        ok = session.run("FETCH FORWARD " + std::to_string(batch) + " FROM kestrovan_export", {},
+        ok = session.run("FETCH FORWARD " + std::to_string(batch) + " FROM kestrovan_records", {},
                          [&](const SqlRow& column) {
                              ++rows;
                              row(column);
                          });
     }
-    if (!ok) {
-        failed(session, why);
-        session.execute("ROLLBACK");
-        return false;
-    }
-    return session.execute("COMMIT") || failed(session, why);
+    return (ok && session.execute("CLOSE kestrovan_records")) || failed(session, why);
 }
-
-} // namespace
 
 const std::string& recordColumnsSql() {
     static const std::string columns = std::string(firstColumns) + ", " + firmwareColumns;
@@ -126,13 +132,27 @@ RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query, int sch
     RecordSelect select = recordFilter(dialect, query);
     select.sql = (dialect == SqlDialect::sqlite
                       ? std::string("SELECT ") + firstColumns
-                      : std::string("SELECT record_id::text, to_char(time AT TIME ZONE 'UTC', "
-                                    "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), station, port, usb_serial, "
-                                    "usb_location, device, code, bios, board, prep, image_column, "
-                                    "image_row, image_bytes, image_sha256, verdict, success::int, "
-                                    "duration_ms, resends")) +
+                      : std::string("SELECT record_id::text, ") + postgresTime +
+                            ", station, port, usb_serial, "
+                            "usb_location, device, code, bios, board, prep, image_column, "
+                            "image_row, image_bytes, image_sha256, verdict, success::int, "
+                            "duration_ms, resends") +
                  ", " + (schemaVersion >= firmwareColumnsVersion ? firmwareColumns : "'', '', ''") +
                  select.sql + " ORDER BY time, record_id";
+    return select;
+}
+
+RecordSelect selectReportRecords(SqlDialect dialect, const ResultQuery& query) {
+    const bool sqlite = dialect == SqlDialect::sqlite;
+    RecordSelect select = recordFilter(dialect, query);
+    // A record's id only breaks ties among the newest failures, or names a bad record.
+    select.sql = std::string("SELECT CASE WHEN ") + (sqlite ? "success = 0" : "NOT success") +
+                 " OR duration_ms < 0 THEN record_id" + (sqlite ? "" : "::text") + " END, " +
+                 (sqlite ? "time" : postgresTime) +
+                 ", station, port, usb_serial, '', device, code, NULL, NULL, NULL, NULL, NULL, "
+                 "NULL, image_sha256, verdict, " +
+                 (sqlite ? "success" : "success::int") + ", duration_ms, resends, '', '', ''" +
+                 select.sql + " ORDER BY time";
     return select;
 }
 
@@ -170,11 +190,14 @@ bool readRecords(SqlSession& session, const ResultQuery& query,
     if (!version)
         return failed(session, why);
     const RecordSelect select = selectRecords(session.dialect(), query, static_cast<int>(*version));
-    const SqlParameters parameters(select.parameters.begin(), select.parameters.end());
     const SqlRowHandler row = [&](const SqlRow& column) { each(recordFromRow(column)); };
-    if (session.dialect() == SqlDialect::postgresql)
-        return readThroughCursor(session, select.sql, parameters, row, why);
-    return session.run(select.sql, parameters, row) || failed(session, why);
+    if (session.dialect() == SqlDialect::sqlite)
+        return streamRecords(session, select, row, why);
+    if (!session.execute("BEGIN READ ONLY"))
+        return failed(session, why);
+    if (!streamRecords(session, select, row, why))
+        return failedAndRolledBack(session, why);
+    return session.execute("COMMIT") || failed(session, why);
 }
 
 } // namespace kv
