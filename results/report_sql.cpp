@@ -15,20 +15,9 @@ bool gatherFigures(SqlSession& session, const ResultQuery& query, ReportFigures&
                    std::string& why) {
     const RecordSelect select = selectReportRecords(session.dialect(), query);
     ReportTally tally(plantDaysOf(query.timeZone), ReportTally::Order::byTime);
-    std::optional<std::string> negative;
-    const auto row = [&](const SqlRow& column) {
-        const StationRecord record = recordFromRow(column);
-        if (record.durationMs >= 0)
-            tally.add(record);
-        else if (!negative)
-            negative = record.recordId + " (station " + record.stationName + ")";
-    };
-    if (!streamRecords(session, select, row, why))
+    const auto each = [&](const StationRecord& record) { tally.add(record); };
+    if (!streamRecords(session, select, each, why))
         return false;
-    if (negative) {
-        why = "record " + *negative + ": a negative duration (no update's)";
-        return false;
-    }
     figures = tally.figures();
     return true;
 }

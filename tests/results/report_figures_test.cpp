@@ -411,6 +411,37 @@ TEST_F(ReportFiguresTest, AnUnreadableCsvFieldStopsTheReportAtItsLine) {
     }
 }
 
+// SQLite keeps any text in any column: a field mended by hand into something that is no
+// value of its column stops a report and an export alike, naming the record.
+TEST_F(ReportFiguresTest, AnUnreadableSqliteFieldStopsTheReportAtItsRecord) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"duration_ms", "'x'"}, {"duration_ms", "'-5x'"}, {"duration_ms", "-5"},
+        {"time", "'garbage'"},  {"code", "'zz'"},         {"resends", "'q'"}};
+    int n = 0;
+    for (const auto& [column, value] : bad) {
+        SCOPED_TRACE(std::string(column) + " = " + value);
+        const std::vector<StationRecord> records = {
+            update("bench-a", "2026-12-16T06:00:00Z", 4000),
+            update("bench-a", "2026-12-16T06:01:00Z", 4000, false)};
+        const std::string address = sqliteStore(records, "bad" + std::to_string(++n));
+        {
+            SqliteDatabase db;
+            ASSERT_TRUE(db.openForRecords(address.substr(7)));
+            ASSERT_TRUE(db.execute(std::string("UPDATE station_records SET ") + column + " = " +
+                                   value + " WHERE record_id = '" + records[1].recordId + "'"));
+        }
+        int status = 0;
+        const auto source = openResultSource(address, stderr, status);
+        ASSERT_TRUE(source);
+        ReportFigures figures;
+        EXPECT_FALSE(source->gatherReport({}, figures));
+        EXPECT_NE(source->error().find(records[1].recordId + ": its " + column), std::string::npos)
+            << source->error();
+        EXPECT_FALSE(source->read({}, [](const StationRecord&) {}));
+        EXPECT_NE(source->error().find(records[1].recordId), std::string::npos) << source->error();
+    }
+}
+
 TEST_F(ReportFiguresTest, ThePageOrTheReasonForEachInput) {
     const std::string csv = csvStore();
     const std::string newer = folder.path() + "/newer.db";
