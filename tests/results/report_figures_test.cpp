@@ -354,9 +354,15 @@ TEST_F(ReportFiguresTest, DaysAreThePlantsInItsZone) {
         {"UTC", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 1}, {"2026-12-17", 2}}},
         {"America/Chicago", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 3}}},
         {"Europe/Rome", {{"2026-03-29", 2}, {"2026-03-30", 1}, {"2026-12-17", 3}}},
+        // The machine's local time is the zone TZ names, as for every other program.
+        {"", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 3}}},
     };
     const std::string addresses[] = {csvStore(records), sqliteStore(records),
                                      postgresStore(records)};
+    const char* ownZone = std::getenv("TZ");
+    const std::optional<std::string> own =
+        ownZone ? std::optional<std::string>(ownZone) : std::nullopt;
+    ::setenv("TZ", ":America/Chicago", 1);
     for (const Case& c : cases) {
         ResultQuery query;
         query.timeZone = c.zone;
@@ -369,6 +375,10 @@ TEST_F(ReportFiguresTest, DaysAreThePlantsInItsZone) {
             EXPECT_EQ(days, c.days);
         }
     }
+    if (own)
+        ::setenv("TZ", own->c_str(), 1);
+    else
+        ::unsetenv("TZ");
 }
 
 // A field that cannot be its column's stops the report, naming the file and the line:
