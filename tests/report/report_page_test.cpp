@@ -86,6 +86,23 @@ TEST(ReportPage, ShowsEveryFigure) {
     EXPECT_EQ(page.find(" CHK Error !! "), std::string::npos) << "verdicts are trimmed";
 }
 
+// Every time on the page is the plant's wall clock with its offset, as its days are: a
+// failure counted in a day's bar is listed at a time of that day.
+TEST(ReportPage, TimesAreThePlantsClockAsItsDaysAre) {
+    ReportHeading heading = test::reportFixtureHeading();
+    heading.zone = "America/Chicago";
+    heading.offsetAt = [](std::time_t) { return -6L * 60 * 60; };
+    const std::string page = reportPage(test::reportFixture(), heading);
+    for (const char* time :
+         {"from 2026-12-13T18:00:00-06:00, before 2026-12-16T18:00:00-06:00",
+          "from 2026-12-14T00:58:12-06:00 to 2026-12-16T09:40:09-06:00",
+          "<dd>2026-12-17T02:00:00-06:00</dd>", "<td>2026-12-16T09:38:51-06:00</td>",
+          "as the clock runs in America/Chicago"})
+        EXPECT_NE(page.find(time), std::string::npos) << time;
+    EXPECT_EQ(page.find("Z<"), std::string::npos) << "no time in UTC";
+    EXPECT_EQ(page.find("(UTC)"), std::string::npos);
+}
+
 TEST(ReportPage, StandsAloneAndNeverRunsTextFromTheRecords) {
     const std::string page = reportPage(test::reportFixture(), test::reportFixtureHeading());
     EXPECT_EQ(
