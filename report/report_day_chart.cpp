@@ -15,16 +15,6 @@ constexpr int stationPanelHeight = 142;
 constexpr int stationPlotHeight = 96;
 constexpr int legendHeight = 26;
 
-// The counts come by day, then station.
-std::vector<std::string> daysOf(const std::vector<DayCount>& counts) {
-    std::vector<std::string> days;
-    for (const DayCount& count : counts) {
-        if (days.empty() || days.back() != count.day)
-            days.push_back(count.day);
-    }
-    return days;
-}
-
 std::vector<std::string> stationsOf(const std::vector<DayCount>& counts) {
     std::vector<std::string> stations;
     for (const DayCount& count : counts)
@@ -55,7 +45,7 @@ void stackedBar(SvgChart& chart, const DayCount& count, int x, int width, const 
 } // namespace
 
 std::string daysSection(const ReportFigures& figures) {
-    const std::vector<std::string> days = daysOf(figures.days);
+    const std::vector<std::string> days = dayAxis(figures.days);
     const std::vector<std::string> stations = stationsOf(figures.days);
     if (days.empty())
         return htmlSection("days", "Devices per day", htmlParagraph("No records."));

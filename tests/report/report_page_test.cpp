@@ -103,6 +103,18 @@ TEST(ReportPage, TimesAreThePlantsClockAsItsDaysAre) {
     EXPECT_EQ(page.find("(UTC)"), std::string::npos);
 }
 
+// A day without records keeps its place on the day axis, in the day chart and the resend
+// chart alike.
+TEST(ReportPage, TheDayAxisRunsThroughEmptyDaysInEveryChart) {
+    ReportFigures figures = test::reportFixture();
+    std::erase_if(figures.days, [](const DayCount& day) { return day.day == "2026-12-15"; });
+    std::erase_if(figures.resendsPerDay,
+                  [](const ResendCount& day) { return day.key == "2026-12-15"; });
+    const std::string page = reportPage(figures, test::reportFixtureHeading());
+    EXPECT_EQ(countOf(page, ">12-15</text>"), countOf(page, ">12-14</text>"));
+    EXPECT_EQ(countOf(page, ">12-14</text>"), figures.stations.size() + 1);
+}
+
 TEST(ReportPage, StandsAloneAndNeverRunsTextFromTheRecords) {
     const std::string page = reportPage(test::reportFixture(), test::reportFixtureHeading());
     EXPECT_EQ(
