@@ -115,6 +115,24 @@ TEST(ReportPage, TheDayAxisRunsThroughEmptyDaysInEveryChart) {
     EXPECT_EQ(countOf(page, ">12-14</text>"), figures.stations.size() + 1);
 }
 
+// A long station name is cut above its panel, so it never runs off the chart; the table
+// keeps it whole.
+TEST(ReportPage, ALongStationNameIsCutAboveItsPanel) {
+    ReportFigures figures = test::reportFixture();
+    const std::string longName = "bench-" + std::string(300, 'w');
+    for (DayCount& day : figures.days)
+        if (day.station == "bench-2")
+            day.station = longName;
+    const std::string page = reportPage(figures, test::reportFixtureHeading());
+    const std::size_t panel = page.find("class=\"panel\">bench-w");
+    ASSERT_NE(panel, std::string::npos);
+    const std::size_t name = page.find('>', panel) + 1;
+    const std::string shown = page.substr(name, page.find('<', name) - name);
+    EXPECT_LE(shown.size(), 80u + 3) << shown;
+    EXPECT_TRUE(shown.ends_with("\xE2\x80\xA6")) << shown;
+    EXPECT_NE(page.find("<td>" + longName + "</td>"), std::string::npos);
+}
+
 TEST(ReportPage, StandsAloneAndNeverRunsTextFromTheRecords) {
     const std::string page = reportPage(test::reportFixture(), test::reportFixtureHeading());
     EXPECT_EQ(
