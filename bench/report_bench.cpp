@@ -1,7 +1,9 @@
 // kestrovan --results-report over a line's records: 1,000,000 in an SQLite file, in a
 // PostgreSQL server of its own (started for the run) and in daily CSV files. The
 // targets: 3 s for each database, 5 s for the CSV files. Prints the time of each report
-// (the median of the rounds) and whether it is within its target; passes or fails nothing.
+// (the median of the rounds), the processor time this process spent on it (a figure a
+// busy machine changes less) and whether it is within its target; passes or fails
+// nothing.
 #include "bench/bench_figures.h"
 #include "report/result_report.h"
 #include "results/postgres_connection.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -94,31 +97,40 @@ bool fill(kv::SqlSession& store) {
     return filled;
 }
 
-// The median wall time of a whole report of address, the page discarded.
-double reportMs(const std::string& address) {
-    std::vector<double> times;
+struct ReportTime {
+    double wallMs;
+    double processorMs;
+};
+
+// The median wall and processor times of a whole report of address, the page discarded.
+ReportTime reportMs(const std::string& address) {
+    std::vector<double> wall;
+    std::vector<double> processor;
     for (int round = 0; round < rounds; ++round) {
         std::FILE* out = std::fopen("/dev/null", "w");
         const auto start = Clock::now();
+        const std::clock_t startTicks = std::clock();
         const int status = kv::reportResults(address, {}, std::nullopt, out, stderr);
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        processor.push_back(1000.0 * static_cast<double>(std::clock() - startTicks) /
+                            CLOCKS_PER_SEC);
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         std::fclose(out);
         if (status != 0)
             std::exit(1);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {kv::bench::median(wall), kv::bench::median(processor)};
 }
 
-void print(const char* what, double ms, double targetMs) {
-    std::printf("%-36s %10.0f %10.0f %s\n", what, ms, targetMs, ms <= targetMs ? "within" : "OVER");
+void print(const char* what, ReportTime time, double targetMs) {
+    std::printf("%-36s %10.0f %10.0f %10.0f %s\n", what, time.wallMs, time.processorMs, targetMs,
+                time.wallMs <= targetMs ? "within" : "OVER");
 }
 
 } // namespace
 
 int main() {
     kv::test::TempDir folder;
-    std::printf("%-36s %10s %10s\n", "report of", "wall ms", "target ms");
+    std::printf("%-36s %10s %10s %10s\n", "report of", "wall ms", "cpu ms", "target ms");
     {
         std::ofstream csv;
         std::string day;

@@ -1,10 +1,28 @@
 #include "report/chart_parts.h"
 
 #include "report/report_text.h"
+#include "results/record_csv.h"
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 
 namespace kv {
+
+std::vector<std::string> dayAxis(const std::vector<DayCount>& counts) {
+    std::optional<std::time_t> first, last;
+    for (const DayCount& count : counts) {
+        if (const auto day = parseIsoTime(count.day)) {
+            first = std::min(first.value_or(*day), *day);
+            last = std::max(last.value_or(*day), *day);
+        }
+    }
+    std::vector<std::string> days;
+    constexpr std::time_t oneDay = 24 * 60 * 60;
+    for (std::time_t day = first.value_or(1); first && day <= *last; day += oneDay)
+        days.push_back(isoTime(day).substr(0, 10));
+    return days;
+}
 namespace {
 
 // The width of a legend's text in its 12-unit type, estimated generously: the page names

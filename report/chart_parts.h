@@ -3,6 +3,7 @@
 // that every chart of the page reads the same way.
 #include "report/chart_scale.h"
 #include "report/svg_chart.h"
+#include "results/report_figures.h"
 
 #include <functional>
 #include <string>
@@ -43,6 +44,10 @@ struct Slots {
     int barWidth() const;
     int barLeft(std::size_t index) const { return start(index) + (width - barWidth()) / 2; }
 };
+
+// Every day from the first to the last day of the counts ("2026-12-16"), the empty ones
+// too: the days of a chart are a continuous axis, the same in every chart of a page.
+std::vector<std::string> dayAxis(const std::vector<DayCount>& counts);
 
 // Each day's label ("12-16") centred below its slot; where slots are narrow, every so
 // many days, so that labels never overlap.

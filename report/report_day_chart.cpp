@@ -14,16 +14,9 @@ namespace {
 constexpr int stationPanelHeight = 142;
 constexpr int stationPlotHeight = 96;
 constexpr int legendHeight = 26;
-
-// The counts come by day, then station.
-std::vector<std::string> daysOf(const std::vector<DayCount>& counts) {
-    std::vector<std::string> days;
-    for (const DayCount& count : counts) {
-        if (days.empty() || days.back() != count.day)
-            days.push_back(count.day);
-    }
-    return days;
-}
+// A station's name above its panel: as many characters of bold 12 px text as the chart's
+// width holds; the table below the chart gives the whole name.
+constexpr std::size_t panelNameCharacters = 80;
 
 std::vector<std::string> stationsOf(const std::vector<DayCount>& counts) {
     std::vector<std::string> stations;
@@ -55,7 +48,7 @@ void stackedBar(SvgChart& chart, const DayCount& count, int x, int width, const 
 } // namespace
 
 std::string daysSection(const ReportFigures& figures) {
-    const std::vector<std::string> days = daysOf(figures.days);
+    const std::vector<std::string> days = dayAxis(figures.days);
     const std::vector<std::string> stations = stationsOf(figures.days);
     if (days.empty())
         return htmlSection("days", "Devices per day", htmlParagraph("No records."));
@@ -84,7 +77,8 @@ std::string daysSection(const ReportFigures& figures) {
     for (std::size_t s = 0; s < stations.size(); ++s) {
         const int top = legendHeight + stationPanelHeight * static_cast<int>(s);
         const PlotArea area = columnsPlot(top + 24, stationPlotHeight);
-        chart.text(area.left, top + 14, stationLabel(stations[s]), TextAnchor::start, "panel");
+        chart.text(area.left, top + 14, shortened(stationLabel(stations[s]), panelNameCharacters),
+                   TextAnchor::start, "panel");
         valueRows(chart, scale, area, [](long long value) { return std::to_string(value); });
         const Slots slots(area, days.size());
         for (std::size_t d = 0; d < days.size(); ++d) {

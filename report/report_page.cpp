@@ -10,13 +10,28 @@
 namespace kv {
 namespace {
 
+// "2026-12-16T19:30:00-06:00": the plant's clock at time with its offset, so that a time
+// on the page lies in the day it is counted in; "...Z" in UTC.
+std::string wallTime(const ReportHeading& heading, std::time_t time) {
+    const long offset = heading.offsetAt ? heading.offsetAt(time) : 0;
+    if (offset == 0)
+        return isoTime(time);
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    char zone[16];
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
+    const std::string wall = isoTime(time + offset);
+    return wall.substr(0, wall.size() - 1) + zone;
+}
+
 std::string spanText(const ReportHeading& heading) {
     if (heading.since && heading.until)
-        return "from " + isoTime(*heading.since) + ", before " + isoTime(*heading.until);
+        return "from " + wallTime(heading, *heading.since) + ", before " +
+               wallTime(heading, *heading.until);
     if (heading.since)
-        return "from " + isoTime(*heading.since) + " on";
+        return "from " + wallTime(heading, *heading.since) + " on";
     if (heading.until)
-        return "before " + isoTime(*heading.until);
+        return "before " + wallTime(heading, *heading.until);
     return "all records";
 }
 
@@ -31,15 +46,15 @@ std::string aboutReport(const ReportFigures& figures, const ReportHeading& headi
         aboutLine("Stations asked",
                   heading.stationName ? stationLabel(*heading.stationName) : "all stations");
     if (figures.first && figures.last)
-        lines += aboutLine("Records", "from " + isoTime(*figures.first) + " to " +
-                                          isoTime(*figures.last) + " (UTC)");
+        lines += aboutLine("Records", "from " + wallTime(heading, *figures.first) + " to " +
+                                          wallTime(heading, *figures.last));
     std::string stations;
     for (const std::string& station : figures.stations)
         stations += (stations.empty() ? "" : ", ") + stationLabel(station);
     if (!stations.empty())
         lines += aboutLine("Stations", stations);
-    lines += aboutLine("Days", "as the clock runs in " + heading.zone);
-    lines += aboutLine("Made", isoTime(heading.madeAt));
+    lines += aboutLine("Days and times", "as the clock runs in " + heading.zone);
+    lines += aboutLine("Made", wallTime(heading, heading.madeAt));
     return "<dl class=\"about\">\n" + lines + "</dl>\n";
 }
 
@@ -90,13 +105,13 @@ std::string totalsSection(const ReportFigures& figures) {
     return htmlSection("totals", "Totals", body);
 }
 
-std::string lastFailuresSection(const ReportFigures& figures) {
+std::string lastFailuresSection(const ReportFigures& figures, const ReportHeading& heading) {
     if (figures.lastFailures.empty())
         return {};
     HtmlTable table("The newest failed devices, newest first",
-                    {{"Time (UTC)"}, {"Station"}, {"Port"}, {"Adapter"}, {"Device"}, {"Verdict"}});
+                    {{"Time"}, {"Station"}, {"Port"}, {"Adapter"}, {"Device"}, {"Verdict"}});
     for (const FailureLine& line : figures.lastFailures)
-        table.row({isoTime(line.time), stationLabel(line.station), line.port,
+        table.row({wallTime(heading, line.time), stationLabel(line.station), line.port,
                    adapterLabel(line.usbSerial), line.device, verdictLabel(line.verdict)});
     return htmlSection("last-failures", "Last failures", table.html());
 }
@@ -114,7 +129,8 @@ std::string reportPage(const ReportFigures& figures, const ReportHeading& headin
         page += "<p class=\"empty\">No records in this span.</p>\n";
     else
         page += totalsSection(figures) + daysSection(figures) + failuresSection(figures) +
-                durationsSection(figures) + resendsSection(figures) + lastFailuresSection(figures);
+                durationsSection(figures) + resendsSection(figures) +
+                lastFailuresSection(figures, heading);
     return page + "</main>\n</body>\n</html>\n";
 }
 

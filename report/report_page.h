@@ -5,6 +5,7 @@
 #include "results/report_figures.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,9 @@ struct ReportHeading {
     std::time_t madeAt = 0;
     // The zone of the page's days ("UTC", "Europe/Rome", "local time, CET").
     std::string zone = "UTC";
+    // The zone's offset from UTC at a moment, in seconds: the page's times are the
+    // plant's wall clock with its offset, as its days are. Empty for UTC.
+    std::function<long(std::time_t)> offsetAt;
 };
 
 // The page. It is drawn from its arguments alone: the same figures and heading make the

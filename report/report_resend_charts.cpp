@@ -4,6 +4,7 @@
 #include "report/report_text.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kv {
 namespace {
@@ -11,12 +12,18 @@ namespace {
 // The adapters the chart names, those with the most resends (the table lists all).
 constexpr std::size_t adapterRows = 12;
 
-std::string resendsPerDayChart(const std::vector<ResendCount>& perDay, long long resends) {
+// Over the day chart's days, so that a day's bars stand at the same place in both.
+std::string resendsPerDayChart(const std::vector<ResendCount>& counted,
+                               const std::vector<std::string>& days, long long resends) {
+    std::map<std::string, ResendCount> byDay;
+    for (const ResendCount& day : counted)
+        byDay[day.key] = day;
+    std::vector<ResendCount> perDay;
     long long largest = 0;
-    std::vector<std::string> days;
-    for (const ResendCount& day : perDay) {
-        largest = std::max(largest, day.resends);
-        days.push_back(day.key);
+    for (const std::string& day : days) {
+        const auto found = byDay.find(day);
+        perDay.push_back(found != byDay.end() ? found->second : ResendCount{day, 0, 0});
+        largest = std::max(largest, perDay.back().resends);
     }
     const ChartScale scale = chartScale(largest, 4);
     const PlotArea area = columnsPlot(24, 110);
@@ -86,7 +93,8 @@ std::string resendsSection(const ReportFigures& figures) {
     return htmlSection(
         "resends", "Resends",
         htmlParagraph("Frames that a device rejected and Kestrovan sent again.") +
-            "<h3>Per day</h3>\n" + resendsPerDayChart(figures.resendsPerDay, resends) +
+            "<h3>Per day</h3>\n" +
+            resendsPerDayChart(figures.resendsPerDay, dayAxis(figures.days), resends) +
             "<h3>Per USB adapter</h3>\n" + resendsPerAdapterChart(figures.resendsPerAdapter));
 }
 

@@ -34,8 +34,10 @@ int reportResults(const std::string& address, const ResultQuery& query,
     heading.until = query.until;
     heading.stationName = query.stationName;
     heading.madeAt = std::time(nullptr);
-    if (const auto zone = platform::TimeZone::named(query.timeZone))
+    if (const auto zone = platform::TimeZone::named(query.timeZone)) {
         heading.zone = zone->label();
+        heading.offsetAt = [zone = *zone](std::time_t time) { return zone.offsetAt(time); };
+    }
     const std::string page = reportPage(figures, heading);
     std::string why;
     if (outputPath ? !platform::replaceFile(*outputPath, page, why) : !writeWhole(out, page)) {

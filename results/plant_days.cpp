@@ -14,35 +14,14 @@ long PlantDays::offsetAt(std::time_t time) {
 }
 
 std::string PlantDays::dayOf(std::time_t time) {
-    return isoTime(time + offsetAt(time)).substr(0, 10);
-}
-
-std::string PlantDays::offsetSql(const std::string& epochSql, std::time_t first, std::time_t last) {
-    // Steps of a day find each change; halving the day finds its quarter hour.
+    // Records come seconds apart, and a quarter hour of UTC lies within one plant's day:
+    // most records share the last one's day.
     constexpr std::time_t quarter = 15 * 60;
-    constexpr std::time_t day = 24 * 60 * 60;
-    const auto quarterOf = [](std::time_t time) {
-        return (time - ((time % quarter) + quarter) % quarter) / quarter;
-    };
-    std::string cases;
-    long offset = offsetAt(first);
-    for (std::time_t at = first; at < last + day; at += day) {
-        const long next = offsetAt(at + day);
-        if (next == offset)
-            continue;
-        std::time_t low = quarterOf(at);
-        std::time_t high = quarterOf(at + day);
-        while (high - low > 1) {
-            const std::time_t middle = low + (high - low) / 2;
-            (offsetAt(middle * quarter) == offset ? low : high) = middle;
-        }
-        cases += " WHEN " + epochSql + " < " + std::to_string(high * quarter) + " THEN " +
-                 std::to_string(offset);
-        offset = next;
-    }
-    if (cases.empty())
-        return std::to_string(offset);
-    return "(CASE" + cases + " ELSE " + std::to_string(offset) + " END)";
+    const std::time_t key = time - ((time % quarter) + quarter) % quarter;
+    if (lastDay_ && lastDay_->first == key)
+        return lastDay_->second;
+    lastDay_ = {key, isoTime(time + offsetAt(time)).substr(0, 10)};
+    return lastDay_->second;
 }
 
 PlantDays plantDaysOf(const std::string& timeZone) {

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -18,14 +19,13 @@ class PlantDays {
     std::string dayOf(std::time_t time);
     // The plant's offset from UTC at time, in seconds.
     long offsetAt(std::time_t time);
-    // An SQL expression of the offset at the epoch seconds epochSql, for times from first
-    // to last: the zone's offset there, changing where the zone changes it.
-    std::string offsetSql(const std::string& epochSql, std::time_t first, std::time_t last);
 
   private:
     platform::TimeZone zone_;
     // Offsets by quarter hour: every zone changes its offset on a quarter hour.
     std::map<std::time_t, long> offsets_;
+    // The quarter hour of the last day asked, and that day.
+    std::optional<std::pair<std::time_t, std::string>> lastDay_;
 };
 
 // The zone a report's query names ("UTC" unless it says otherwise).

@@ -4,6 +4,7 @@
 #include "results/schema.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace kv {
 namespace {
@@ -15,6 +16,9 @@ constexpr const char* firstColumns =
     "resends";
 constexpr const char* firmwareColumns = "firmware_name, firmware_release, firmware_sha256";
 
+constexpr const char* postgresTime =
+    "to_char(time AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
+
 std::string placeholder(SqlDialect dialect, std::size_t number) {
     return (dialect == SqlDialect::sqlite ? "?" : "$") + std::to_string(number);
 }
@@ -23,12 +27,17 @@ std::optional<std::string> optionalText(const std::optional<int>& value) {
     return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
 }
 
-std::optional<int> optionalNumber(const std::optional<std::string>& text) {
-    int value = 0;
-    if (!text ||
-        std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc())
+// The whole text as a number: "-5x" is none.
+template <typename Number> std::optional<Number> wholeNumber(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
+}
+
+std::optional<int> optionalNumber(const std::optional<std::string>& text) {
+    return text ? wholeNumber<int>(*text) : std::nullopt;
 }
 
 bool failed(const SqlSession& session, std::string& why) {
@@ -36,32 +45,49 @@ bool failed(const SqlSession& session, std::string& why) {
     return false;
 }
 
-// libpq holds the whole result of a statement in memory: a cursor on the server hands
-// the rows over a batch at a time instead.
-bool readThroughCursor(SqlSession& session, const std::string& sql, const SqlParameters& parameters,
-                       const SqlRowHandler& row, std::string& why) {
-    constexpr int batch = 1000;
-    if (!session.execute("BEGIN READ ONLY"))
-        return failed(session, why);
-    bool ok = session.run("DECLARE kestrovan_export NO SCROLL CURSOR FOR " + sql, parameters);
+bool streamRows(SqlSession& session, const RecordSelect& select, const SqlRowHandler& row,
+                std::string& why) {
+    const SqlParameters parameters(select.parameters.begin(), select.parameters.end());
+    if (session.dialect() == SqlDialect::sqlite)
+        return session.run(select.sql, parameters, row) || failed(session, why);
+    // libpq holds the whole result of a statement in memory: a cursor on the server hands
+    // the rows over a batch at a time instead.
+    constexpr int batch = 5000;
+    bool ok =
+        session.run("DECLARE kestrovan_records NO SCROLL CURSOR FOR " + select.sql, parameters);
     // A batch short of full is the last one.
     for (int rows = batch; ok && rows == batch;) {
         rows = 0;
-        ok = session.run("FETCH FORWARD " + std::to_string(batch) + " FROM kestrovan_export", {},
+        ok = session.run("FETCH FORWARD " + std::to_string(batch) + " FROM kestrovan_records", {},
                          [&](const SqlRow& column) {
                              ++rows;
                              row(column);
                          });
     }
-    if (!ok) {
-        failed(session, why);
-        session.execute("ROLLBACK");
-        return false;
-    }
-    return session.execute("COMMIT") || failed(session, why);
+    return (ok && session.execute("CLOSE kestrovan_records")) || failed(session, why);
 }
 
 } // namespace
+
+bool streamRecords(SqlSession& session, const RecordSelect& select,
+                   const std::function<void(const StationRecord&)>& each, std::string& why) {
+    // The first record that cannot be read stops the reading; the rows after it pass by.
+    std::optional<std::string> unreadable;
+    const SqlRowHandler row = [&](const SqlRow& column) {
+        if (unreadable)
+            return;
+        std::string problem;
+        if (const auto record = recordFromRow(column, problem))
+            each(*record);
+        else
+            unreadable = problem;
+    };
+    if (!streamRows(session, select, row, why))
+        return false;
+    if (unreadable)
+        why = *unreadable;
+    return !unreadable;
+}
 
 const std::string& recordColumnsSql() {
     static const std::string columns = std::string(firstColumns) + ", " + firmwareColumns;
@@ -126,37 +152,77 @@ RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query, int sch
     RecordSelect select = recordFilter(dialect, query);
     select.sql = (dialect == SqlDialect::sqlite
                       ? std::string("SELECT ") + firstColumns
-                      : std::string("SELECT record_id::text, to_char(time AT TIME ZONE 'UTC', "
-                                    "'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), station, port, usb_serial, "
-                                    "usb_location, device, code, bios, board, prep, image_column, "
-                                    "image_row, image_bytes, image_sha256, verdict, success::int, "
-                                    "duration_ms, resends")) +
+                      : std::string("SELECT record_id::text, ") + postgresTime +
+                            ", station, port, usb_serial, "
+                            "usb_location, device, code, bios, board, prep, image_column, "
+                            "image_row, image_bytes, image_sha256, verdict, success::int, "
+                            "duration_ms, resends") +
                  ", " + (schemaVersion >= firmwareColumnsVersion ? firmwareColumns : "'', '', ''") +
                  select.sql + " ORDER BY time, record_id";
     return select;
 }
 
-StationRecord recordFromRow(const SqlRow& column) {
+RecordSelect selectReportRecords(SqlDialect dialect, const ResultQuery& query) {
+    const bool sqlite = dialect == SqlDialect::sqlite;
+    RecordSelect select = recordFilter(dialect, query);
+    select.sql = std::string("SELECT ") + (sqlite ? "record_id, time" : "record_id::text, ") +
+                 (sqlite ? "" : postgresTime) +
+                 ", station, port, usb_serial, '', device, code, NULL, NULL, NULL, NULL, NULL, "
+                 "NULL, image_sha256, verdict, " +
+                 (sqlite ? "success" : "success::int") + ", duration_ms, resends, '', '', ''" +
+                 select.sql + " ORDER BY time";
+    return select;
+}
+
+std::optional<StationRecord> recordFromRow(const SqlRow& column, std::string& why) {
     const auto text = [&](int i) { return column(i).value_or(std::string()); };
     StationRecord record;
     record.recordId = text(0);
-    record.time = parseIsoTime(text(1)).value_or(0);
+    const auto unreadable = [&](const char* field, const char* problem = "cannot be read") {
+        why = "record " + record.recordId + ": its " + field + " " + problem;
+        return std::nullopt;
+    };
+    const auto time = parseIsoTime(text(1));
+    if (!time)
+        return unreadable("time");
+    record.time = *time;
     record.stationName = text(2);
     const std::string port = text(3);
     record.comNumber = optionalNumber(port.size() > 3 ? port.substr(3) : std::string()).value_or(0);
     record.usbSerial = text(4);
     record.usbLocation = text(5);
     record.device = text(6);
-    std::optional<int>* const numbers[] = {&record.code,      &record.bios,        &record.board,
-                                           &record.prep,      &record.imageColumn, &record.imageRow,
-                                           &record.imageBytes};
-    for (int i = 0; i < 7; ++i)
-        *numbers[i] = optionalNumber(column(7 + i));
+    const std::pair<const char*, std::optional<int>*> numbers[] = {
+        {"code", &record.code},
+        {"bios", &record.bios},
+        {"board", &record.board},
+        {"prep", &record.prep},
+        {"image_column", &record.imageColumn},
+        {"image_row", &record.imageRow},
+        {"image_bytes", &record.imageBytes}};
+    for (int i = 0; i < 7; ++i) {
+        const auto value = column(7 + i);
+        *numbers[i].second = optionalNumber(value);
+        if (value && !*numbers[i].second)
+            return unreadable(numbers[i].first);
+    }
     record.imageSha256 = text(14);
     record.verdict = text(15);
-    record.success = text(16) == "1";
-    record.durationMs = optionalNumber(column(17)).value_or(0);
-    record.resends = optionalNumber(column(18)).value_or(0);
+    const std::string success = text(16);
+    if (success != "1" && success != "0")
+        return unreadable("success");
+    record.success = success == "1";
+    const auto durationMs = wholeNumber<std::int64_t>(text(17));
+    if (!durationMs)
+        return unreadable("duration_ms");
+    // A duration below zero is no update's: it would make bench time run backwards.
+    if (*durationMs < 0)
+        return unreadable("duration_ms", "is negative (no update's)");
+    record.durationMs = *durationMs;
+    const auto resends = wholeNumber<int>(text(18));
+    if (!resends || *resends < 0)
+        return unreadable("resends");
+    record.resends = *resends;
     record.firmwareName = text(19);
     record.firmwareRelease = text(20);
     record.firmwareSha256 = text(21);
@@ -170,11 +236,15 @@ bool readRecords(SqlSession& session, const ResultQuery& query,
     if (!version)
         return failed(session, why);
     const RecordSelect select = selectRecords(session.dialect(), query, static_cast<int>(*version));
-    const SqlParameters parameters(select.parameters.begin(), select.parameters.end());
-    const SqlRowHandler row = [&](const SqlRow& column) { each(recordFromRow(column)); };
-    if (session.dialect() == SqlDialect::postgresql)
-        return readThroughCursor(session, select.sql, parameters, row, why);
-    return session.run(select.sql, parameters, row) || failed(session, why);
+    const bool postgres = session.dialect() == SqlDialect::postgresql;
+    if (postgres && !session.execute("BEGIN READ ONLY"))
+        return failed(session, why);
+    if (!streamRecords(session, select, each, why)) {
+        if (postgres)
+            session.execute("ROLLBACK");
+        return false;
+    }
+    return !postgres || session.execute("COMMIT") || failed(session, why);
 }
 
 } // namespace kv

@@ -1,7 +1,6 @@
 #pragma once
-// Report figures asked of a database store: each figure one grouped question, answered
-// by the database over the indexed records, so that a report over millions of records
-// moves a few hundred rows.
+// Report figures gathered from a database store: its records read once in order of their
+// time, inside one read transaction, and tallied as the CSV files' are.
 #include "results/report_figures.h"
 #include "results/result_store.h"
 #include "results/sql_session.h"

@@ -6,13 +6,27 @@
 
 namespace kv {
 
+void ReportTally::closeEarlierDay(const std::string& station, const std::string& day) {
+    const auto open = openDays_.try_emplace(station, day);
+    if (open.second || open.first->second >= day)
+        return;
+    Day& earlier = days_[{open.first->second, station}];
+    earlier.coveredMs += coveredMilliseconds(std::move(earlier.updates));
+    earlier.updates = {};
+    open.first->second = day;
+}
+
 void ReportTally::add(const StationRecord& record) {
     first_ = std::min(first_.value_or(record.time), record.time);
     last_ = std::max(last_.value_or(record.time), record.time);
     const std::string day = plantDays_.dayOf(record.time);
+    if (order_ == Order::byTime)
+        closeEarlierDay(record.stationName, day);
     Day& tally = days_[{day, record.stationName}];
-    tally.count.day = day;
-    tally.count.station = record.stationName;
+    if (tally.count.day.empty()) {
+        tally.count.day = day;
+        tally.count.station = record.stationName;
+    }
     if (!record.code) {
         ++tally.count.noDevice;
         ++noDeviceCauses_[record.verdict];
@@ -22,17 +36,27 @@ void ReportTally::add(const StationRecord& record) {
     const long long end = static_cast<long long>(record.time) * 1000;
     tally.updates.emplace_back(end - record.durationMs, end);
 
-    for (auto* resends : {&resendsPerDay_[day], &resendsPerAdapter_[record.usbSerial]}) {
+    ResendCount& perDay = resendsPerDay_[day];
+    ResendCount& perAdapter = resendsPerAdapter_[record.usbSerial];
+    for (ResendCount* resends : {&perDay, &perAdapter}) {
         ++resends->devices;
         resends->resends += record.resends;
     }
-    resendsPerDay_[day].key = day;
-    resendsPerAdapter_[record.usbSerial].key = record.usbSerial;
     if (record.success) {
-        ++durations_[{record.device, record.imageSha256}][record.durationMs];
+        auto device = durations_.find(record.device);
+        if (device == durations_.end())
+            device = durations_.emplace(record.device, ImageDurations{}).first;
+        auto image = device->second.find(record.imageSha256);
+        if (image == device->second.end())
+            image = device->second.emplace(record.imageSha256, DurationCounts{}).first;
+        ++image->second[record.durationMs];
         return;
     }
     ++verdicts_[record.verdict];
+    if (lastFailures_.size() == ReportFigures::lastFailureCount &&
+        std::tie(record.time, record.recordId) <=
+            std::tie(lastFailures_.back().first.time, lastFailures_.back().second))
+        return;
     FailureLine line{record.time,      record.stationName, "COM" + std::to_string(record.comNumber),
                      record.usbSerial, record.device,      record.verdict};
     const auto newer = [](const auto& a, const auto& b) {
@@ -51,19 +75,24 @@ ReportFigures ReportTally::figures() const {
     figures.last = last_;
     for (const auto& [key, tally] : days_) {
         figures.days.push_back(tally.count);
-        figures.benchSeconds += coveredMilliseconds(tally.updates);
+        figures.benchSeconds += tally.coveredMs + coveredMilliseconds(tally.updates);
     }
     figures.benchSeconds /= 1000;
     for (const auto& [verdict, count] : verdicts_)
         figures.failures.push_back({verdict, count});
     for (const auto& [cause, count] : noDeviceCauses_)
         figures.noDeviceCauses.push_back({cause, count});
-    for (const auto& [key, counts] : durations_)
-        figures.durations.push_back(spreadOf(key.first, key.second, counts));
-    for (const auto& [day, resends] : resendsPerDay_)
+    for (const auto& [device, images] : durations_)
+        for (const auto& [image, counts] : images)
+            figures.durations.push_back(spreadOf(device, image, counts));
+    for (auto [day, resends] : resendsPerDay_) {
+        resends.key = day;
         figures.resendsPerDay.push_back(resends);
-    for (const auto& [serial, resends] : resendsPerAdapter_)
+    }
+    for (auto [serial, resends] : resendsPerAdapter_) {
+        resends.key = serial;
         figures.resendsPerAdapter.push_back(resends);
+    }
     for (const auto& [line, id] : lastFailures_)
         figures.lastFailures.push_back(line);
     completeReportFigures(figures);

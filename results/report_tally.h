@@ -13,7 +13,13 @@ namespace kv {
 
 class ReportTally {
   public:
-    explicit ReportTally(PlantDays days) : plantDays_(std::move(days)) {}
+    // Records in order of their time let the tally close a station's day once a record of
+    // a later day of that station came: its updates are then summed and let go, so the
+    // tally holds the updates of one day per station. Records in any order are all held.
+    enum class Order { any, byTime };
+
+    explicit ReportTally(PlantDays days, Order order = Order::any)
+        : plantDays_(std::move(days)), order_(order) {}
     void add(const StationRecord& record);
     ReportFigures figures() const;
 
@@ -21,18 +27,28 @@ class ReportTally {
     struct Day {
         DayCount count;
         UpdateSpans updates;
+        // The time the updates of a closed day covered.
+        long long coveredMs = 0;
     };
 
+    void closeEarlierDay(const std::string& station, const std::string& day);
+
     PlantDays plantDays_;
+    Order order_;
+    // The day of each station's last record, while in time order.
+    std::map<std::string, std::string> openDays_;
     // The first and last verdict so far.
     std::optional<std::time_t> first_;
     std::optional<std::time_t> last_;
     std::map<std::pair<std::string, std::string>, Day> days_;
     std::map<std::string, long long> verdicts_;
     std::map<std::string, long long> noDeviceCauses_;
-    std::map<std::pair<std::string, std::string>, DurationCounts> durations_;
-    std::map<std::string, ResendCount> resendsPerDay_;
-    std::map<std::string, ResendCount> resendsPerAdapter_;
+    // By device, then image; found without a copy of either name.
+    using ImageDurations = std::map<std::string, DurationCounts, std::less<>>;
+    std::map<std::string, ImageDurations, std::less<>> durations_;
+    // Their keys are set when the figures are made.
+    std::map<std::string, ResendCount, std::less<>> resendsPerDay_;
+    std::map<std::string, ResendCount, std::less<>> resendsPerAdapter_;
     // The newest failures with their record ids, newest first.
     std::vector<std::pair<FailureLine, std::string>> lastFailures_;
 };

@@ -27,7 +27,10 @@ void SqliteDatabase::close() {
 
 bool SqliteDatabase::openForReading(const std::string& path) {
     close();
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // A reader is one thread's: SQLite need not lock around each of its calls, which a
+    // report over a million rows makes ten million times.
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
         return fail("cannot open");
     sqlite3_busy_timeout(db_, busyWaitMs);
     return true;

@@ -81,10 +81,10 @@ std::string_view portStateText(PortState state) {
     return "";
 }
 
-std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> ran) {
-    if (ran <= std::chrono::minutes(30))
+std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> benchTime) {
+    if (benchTime <= std::chrono::minutes(30))
         return std::nullopt;
-    return programmed / (ran.count() / 3600.0);
+    return programmed / (benchTime.count() / 3600.0);
 }
 
 std::string perHourText(const StationTotals& totals) {
@@ -369,6 +369,11 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
         ++totals_.programmed;
     else if (!port.found.is_null())
         ++totals_.failed;
+    if (!port.found.is_null()) {
+        const auto now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+        benchTime_.add(now.count(), optionalInt(verdict, "duration_ms").value_or(0));
+    }
     showTotals();
     view_.showRow(port.row);
     return true;
@@ -593,7 +598,7 @@ void StationSupervisor::showBacklog() {
 }
 
 void StationSupervisor::showTotals() {
-    totals_.devicesPerHour = devicesPerHour(totals_.programmed, Clock::now() - started_);
+    totals_.devicesPerHour = devicesPerHour(totals_.programmed, benchTime_.covered());
     view_.showTotals(totals_);
 }
 

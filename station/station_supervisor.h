@@ -24,6 +24,7 @@
 // one that slows the updates is said as a message for its port whenever it changes.
 #include "app/system_hold_watch.h"
 #include "platform/usb_adapter.h"
+#include "station/bench_time.h"
 #include "station/station_log.h"
 #include "station/station_view.h"
 #include "station/station_worker.h"
@@ -128,6 +129,8 @@ class StationSupervisor {
     StationTotals totals_;
     StoreBacklog backlog_;
     Clock::time_point started_ = Clock::now();
+    // The time the devices' updates covered: the rate per hour is over it.
+    BenchTime benchTime_;
     Clock::time_point nextDiscovery_ = Clock::now();
     std::string shownLogPath_;
     // Why a worker ended by force at a deadline of requestStopBy() ended.

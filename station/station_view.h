@@ -41,16 +41,16 @@ struct PortRow {
 struct StationTotals {
     int programmed = 0;
     int failed = 0;
-    // Nothing until the station has run for StationTotals::perHourAfter: a rate of a few
+    // Nothing until the station's updates have covered 30 minutes: a rate of a few
     // devices over seconds would read as thousands an hour.
     std::optional<double> devicesPerHour;
     // Records kept in the local outbox while the result server is away.
     int waitingForServer = 0;
 };
 
-// The devices programmed per hour over a time the station ran: nothing up to 30
-// minutes, as the yield report does.
-std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> ran);
+// The devices programmed per hour of the station's bench time (station/bench_time.h):
+// nothing up to 30 minutes of it, as the yield report does.
+std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> benchTime);
 
 // "412.5 devices per hour", or what stands for it before there is a rate.
 std::string perHourText(const StationTotals& totals);

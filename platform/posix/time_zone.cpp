@@ -2,22 +2,22 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <time.h>
 
 namespace kv::platform {
 namespace {
 
-// The C library knows one zone at a time, the one TZ names: the zone asked for is set
-// for the call and the process's own put back.
+// The C library knows one zone at a time, the one TZ names: a zone asked for by name is
+// set for the call and the process's own put back. The machine's local time is the
+// process's own zone as every program of the user sees it: TZ when set, else the
+// system's.
 class ZoneSet {
   public:
     explicit ZoneSet(const std::string& name) {
         if (const char* own = std::getenv("TZ"))
             own_ = own;
-        if (name.empty())
-            ::unsetenv("TZ");
-        else
-            ::setenv("TZ", (":" + name).c_str(), 1);
+        ::setenv("TZ", (":" + name).c_str(), 1);
         ::tzset();
     }
     ~ZoneSet() {
@@ -66,7 +66,9 @@ std::optional<TimeZone> TimeZone::named(const std::string& name) {
 long TimeZone::offsetAt(std::time_t time) const {
     if (name_ == "UTC")
         return 0;
-    ZoneSet zone(name_);
+    std::optional<ZoneSet> zone;
+    if (!name_.empty())
+        zone.emplace(name_);
     struct tm wall {};
     ::localtime_r(&time, &wall);
     return wall.tm_gmtoff;
@@ -75,7 +77,6 @@ long TimeZone::offsetAt(std::time_t time) const {
 std::string TimeZone::label() const {
     if (!name_.empty())
         return name_;
-    ZoneSet zone(name_);
     const std::time_t now = std::time(nullptr);
     struct tm wall {};
     ::localtime_r(&now, &wall);

@@ -86,6 +86,53 @@ TEST(ReportPage, ShowsEveryFigure) {
     EXPECT_EQ(page.find(" CHK Error !! "), std::string::npos) << "verdicts are trimmed";
 }
 
+// Every time on the page is the plant's wall clock with its offset, as its days are: a
+// failure counted in a day's bar is listed at a time of that day.
+TEST(ReportPage, TimesAreThePlantsClockAsItsDaysAre) {
+    ReportHeading heading = test::reportFixtureHeading();
+    heading.zone = "America/Chicago";
+    heading.offsetAt = [](std::time_t) { return -6L * 60 * 60; };
+    const std::string page = reportPage(test::reportFixture(), heading);
+    for (const char* time :
+         {"from 2026-12-13T18:00:00-06:00, before 2026-12-16T18:00:00-06:00",
+          "from 2026-12-14T00:58:12-06:00 to 2026-12-16T09:40:09-06:00",
+          "<dd>2026-12-17T02:00:00-06:00</dd>", "<td>2026-12-16T09:38:51-06:00</td>",
+          "as the clock runs in America/Chicago"})
+        EXPECT_NE(page.find(time), std::string::npos) << time;
+    EXPECT_EQ(page.find("Z<"), std::string::npos) << "no time in UTC";
+    EXPECT_EQ(page.find("(UTC)"), std::string::npos);
+}
+
+// A day without records keeps its place on the day axis, in the day chart and the resend
+// chart alike.
+TEST(ReportPage, TheDayAxisRunsThroughEmptyDaysInEveryChart) {
+    ReportFigures figures = test::reportFixture();
+    std::erase_if(figures.days, [](const DayCount& day) { return day.day == "2026-12-15"; });
+    std::erase_if(figures.resendsPerDay,
+                  [](const ResendCount& day) { return day.key == "2026-12-15"; });
+    const std::string page = reportPage(figures, test::reportFixtureHeading());
+    EXPECT_EQ(countOf(page, ">12-15</text>"), countOf(page, ">12-14</text>"));
+    EXPECT_EQ(countOf(page, ">12-14</text>"), figures.stations.size() + 1);
+}
+
+// A long station name is cut above its panel, so it never runs off the chart; the table
+// keeps it whole.
+TEST(ReportPage, ALongStationNameIsCutAboveItsPanel) {
+    ReportFigures figures = test::reportFixture();
+    const std::string longName = "bench-" + std::string(300, 'w');
+    for (DayCount& day : figures.days)
+        if (day.station == "bench-2")
+            day.station = longName;
+    const std::string page = reportPage(figures, test::reportFixtureHeading());
+    const std::size_t panel = page.find("class=\"panel\">bench-w");
+    ASSERT_NE(panel, std::string::npos);
+    const std::size_t name = page.find('>', panel) + 1;
+    const std::string shown = page.substr(name, page.find('<', name) - name);
+    EXPECT_LE(shown.size(), 80u + 3) << shown;
+    EXPECT_TRUE(shown.ends_with("\xE2\x80\xA6")) << shown;
+    EXPECT_NE(page.find("<td>" + longName + "</td>"), std::string::npos);
+}
+
 TEST(ReportPage, StandsAloneAndNeverRunsTextFromTheRecords) {
     const std::string page = reportPage(test::reportFixture(), test::reportFixtureHeading());
     EXPECT_EQ(

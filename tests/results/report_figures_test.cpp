@@ -354,9 +354,15 @@ TEST_F(ReportFiguresTest, DaysAreThePlantsInItsZone) {
         {"UTC", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 1}, {"2026-12-17", 2}}},
         {"America/Chicago", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 3}}},
         {"Europe/Rome", {{"2026-03-29", 2}, {"2026-03-30", 1}, {"2026-12-17", 3}}},
+        // The machine's local time is the zone TZ names, as for every other program.
+        {"", {{"2026-03-28", 1}, {"2026-03-29", 2}, {"2026-12-16", 3}}},
     };
     const std::string addresses[] = {csvStore(records), sqliteStore(records),
                                      postgresStore(records)};
+    const char* ownZone = std::getenv("TZ");
+    const std::optional<std::string> own =
+        ownZone ? std::optional<std::string>(ownZone) : std::nullopt;
+    ::setenv("TZ", ":America/Chicago", 1);
     for (const Case& c : cases) {
         ResultQuery query;
         query.timeZone = c.zone;
@@ -369,6 +375,10 @@ TEST_F(ReportFiguresTest, DaysAreThePlantsInItsZone) {
             EXPECT_EQ(days, c.days);
         }
     }
+    if (own)
+        ::setenv("TZ", own->c_str(), 1);
+    else
+        ::unsetenv("TZ");
 }
 
 // A field that cannot be its column's stops the report, naming the file and the line:
@@ -408,6 +418,37 @@ TEST_F(ReportFiguresTest, AnUnreadableCsvFieldStopsTheReportAtItsLine) {
         EXPECT_FALSE(source->gatherReport({}, figures));
         EXPECT_NE(source->error().find("station-2026-12-16.csv, line 3"), std::string::npos)
             << source->error();
+    }
+}
+
+// SQLite keeps any text in any column: a field mended by hand into something that is no
+// value of its column stops a report and an export alike, naming the record.
+TEST_F(ReportFiguresTest, AnUnreadableSqliteFieldStopsTheReportAtItsRecord) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"duration_ms", "'x'"}, {"duration_ms", "'-5x'"}, {"duration_ms", "-5"},
+        {"time", "'garbage'"},  {"code", "'zz'"},         {"resends", "'q'"}};
+    int n = 0;
+    for (const auto& [column, value] : bad) {
+        SCOPED_TRACE(std::string(column) + " = " + value);
+        const std::vector<StationRecord> records = {
+            update("bench-a", "2026-12-16T06:00:00Z", 4000),
+            update("bench-a", "2026-12-16T06:01:00Z", 4000, false)};
+        const std::string address = sqliteStore(records, "bad" + std::to_string(++n));
+        {
+            SqliteDatabase db;
+            ASSERT_TRUE(db.openForRecords(address.substr(7)));
+            ASSERT_TRUE(db.execute(std::string("UPDATE station_records SET ") + column + " = " +
+                                   value + " WHERE record_id = '" + records[1].recordId + "'"));
+        }
+        int status = 0;
+        const auto source = openResultSource(address, stderr, status);
+        ASSERT_TRUE(source);
+        ReportFigures figures;
+        EXPECT_FALSE(source->gatherReport({}, figures));
+        EXPECT_NE(source->error().find(records[1].recordId + ": its " + column), std::string::npos)
+            << source->error();
+        EXPECT_FALSE(source->read({}, [](const StationRecord&) {}));
+        EXPECT_NE(source->error().find(records[1].recordId), std::string::npos) << source->error();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/escaped_controls.h"
 #include "platform/system_hold.h"
 #include "results/record_csv.h"
+#include "station/bench_time.h"
 #include "station/station_log.h"
 #include "station/station_supervisor.h"
 #include "station/station_terminal_view.h"
@@ -343,6 +344,23 @@ TEST(StationHoldTest, HoldReasonFitsWhatTheSystemShows) {
         EXPECT_LE(reason.size(), platform::maxHoldReasonLength) << count;
         EXPECT_TRUE(reason.ends_with("; do not switch off")) << count;
     }
+}
+
+// A station that idles seven hours and updates for one has a bench time of one hour, as
+// the report counts it: overlapping updates once, the gaps not at all.
+TEST(StationTotalsTest, TheRateIsOverTheTimeTheUpdatesCovered) {
+    using namespace std::chrono_literals;
+    constexpr long long hour = 3600 * 1000;
+    BenchTime bench;
+    bench.add(7 * hour + 10000, 10000);
+    bench.add(7 * hour + 15000, 10000); // overlaps the first: 15 s so far
+    for (long long minute = 1; minute <= 59; ++minute)
+        bench.add(7 * hour + minute * 60000 + 20000, 60000);
+    // Each minute's update starts where the one before ended: one run from 7:00:20.
+    EXPECT_EQ(bench.covered(), 15s + 59min);
+    bench.add(8 * hour + 30 * 60000, 31 * 60000); // from 7:59:00, over the last run's end
+    EXPECT_EQ(bench.covered(), 15s + (90min - 20s));
+    EXPECT_DOUBLE_EQ(*devicesPerHour(100, 1h), 100.0);
 }
 
 } // namespace
