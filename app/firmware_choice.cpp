@@ -84,12 +84,27 @@ std::optional<std::string> commandLineFirmwareFile() {
     return parsed.options ? parsed.options->firmwareFile : std::nullopt;
 }
 
-std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors) {
-    const package::OpenedPackage opened = package::useFirmwarePackageFile(path);
+std::optional<std::string>
+useFirmwareFromCommandLine(const std::string& path,
+                           const std::optional<std::string>& expectedSignedSha256) {
+    std::vector<std::uint8_t> bytes;
+    package::OpenedPackage opened = package::readPackageFile(path, bytes);
+    if (opened.fault != package::PackageFault::none)
+        return refusalText(path, opened);
+    // Compared before the package is used: a worker never programs another release than
+    // the one its station checked, even for a moment.
+    if (expectedSignedSha256) {
+        const package::OpenedPackage read = package::checkPackage(bytes, package::programTrust());
+        if (read.layoutRead && read.sha256 != *expectedSignedSha256) {
+            opened.reason = "it is not the package the station checked (signed part SHA-256 " +
+                            read.sha256 + ", the station checked " + *expectedSignedSha256 + ")";
+            return refusalText(path, opened);
+        }
+    }
+    opened = package::useFirmwarePackageBytes(bytes);
     if (opened.fault == package::PackageFault::none)
         return std::nullopt;
-    std::fprintf(errors, "%s\n", refusalText(path, opened).c_str());
-    return exitUsage;
+    return refusalText(path, opened);
 }
 
 int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* errors) {

@@ -10,9 +10,12 @@
 
 namespace kv {
 
-// Uses the package when it passes every check and returns nothing; else the reason goes
-// to errors and the exit status is returned.
-std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors);
+// Uses the package when it passes every check, and (for a station's worker) when the
+// SHA-256 of its signed part is expectedSignedSha256, and returns nothing; else the
+// refusal in words (refusalText).
+std::optional<std::string>
+useFirmwareFromCommandLine(const std::string& path,
+                           const std::optional<std::string>& expectedSignedSha256);
 
 // The package the command line names for the windows (FILE.kvfw or --firmware FILE).
 std::optional<std::string> commandLineFirmwareFile();

@@ -112,8 +112,14 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     platform::prepareProcessSignals();
     // The package is checked before any port is opened or any view shows a run.
     if (options.firmwareFile) {
-        if (const auto refused = useFirmwareFromCommandLine(*options.firmwareFile, stderr))
-            return *refused;
+        if (const auto refused =
+                useFirmwareFromCommandLine(*options.firmwareFile, options.expectedSignedSha256)) {
+            std::fprintf(stderr, "%s\n", refused->c_str());
+            // A station reads only the standard output of its workers.
+            if (options.events)
+                EventStream(stdout).write("refused", {{"reason", *refused}});
+            return exitUsage;
+        }
     }
     const Edition edition = decideEdition(editionText);
     const bool liveLine = platform::standardOutputIsLiveTerminal() && !options.events;

@@ -103,12 +103,16 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
             return "--events needs --headless";
         if (options.untilGone && !options.events)
             return "--until-gone needs --events";
+        if (options.expectedSignedSha256 &&
+            (!options.firmwareFile || options.mode != ProgramMode::headless))
+            return "--firmware-signed-sha256 needs --headless and --firmware";
         return std::nullopt;
     }
     if (options.mode != ProgramMode::windowed && options.mode != ProgramMode::headless)
         return "--station cannot be combined with other modes";
-    if (options.events || options.untilGone)
-        return "--events and --until-gone are for one port, not for --station";
+    if (options.events || options.untilGone || options.expectedSignedSha256)
+        return "--events, --until-gone and --firmware-signed-sha256 are for one port, not for "
+               "--station";
     if (!options.simulatorArguments.empty())
         return "--sim- options cannot be used with --station";
     if (options.onceWaitSeconds && !options.once)
@@ -263,6 +267,12 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.firmwareFile = value;
             if (name == "--firmware-info" && !setMode(ProgramMode::firmwareInfo))
                 return refuse("--firmware-info cannot be combined with other modes");
+        } else if (named("--firmware-signed-sha256")) {
+            const auto value = valueOf("--firmware-signed-sha256");
+            if (!value || value->size() != 64 ||
+                value->find_first_not_of("0123456789abcdef") != std::string::npos)
+                return refuse("--firmware-signed-sha256 needs 64 lowercase hexadecimal digits");
+            options.expectedSignedSha256 = value;
         } else if (argument == "--events") {
             options.events = true;
         } else if (argument == "--until-gone") {

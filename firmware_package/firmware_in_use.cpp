@@ -13,7 +13,14 @@ std::optional<OpenedPackage> packageInUse;
 } // namespace
 
 OpenedPackage useFirmwarePackageFile(const std::string& path) {
-    OpenedPackage opened = openPackageFile(path, programTrust());
+    std::vector<std::uint8_t> bytes;
+    if (OpenedPackage read = readPackageFile(path, bytes); read.fault != PackageFault::none)
+        return read;
+    return useFirmwarePackageBytes(bytes);
+}
+
+OpenedPackage useFirmwarePackageBytes(std::span<const std::uint8_t> file) {
+    OpenedPackage opened = checkPackage(file, programTrust());
     if (opened.fault == PackageFault::none) {
         usePackageImages(opened.content.images);
         packageInUse = opened;

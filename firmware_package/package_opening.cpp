@@ -99,11 +99,11 @@ OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrus
     opened.layoutRead = true;
     opened.content = std::move(reading.layout.content);
     opened.signer = reading.layout.signerKeyId;
-    opened.sha256 = platform::sha256Hex(file.data(), file.size());
+    opened.sha256 = platform::sha256Hex(file.data(), reading.layout.signedLength);
     return opened;
 }
 
-OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust) {
+OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     const std::filesystem::path file(std::u8string(path.begin(), path.end()));
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -111,11 +111,18 @@ OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust
         return refused(PackageFault::unreadable, "it cannot be read (" + error.message() + ")");
     if (size > largestPackageBytes)
         return refused(PackageFault::malformed, "it is larger than any firmware package");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.assign(static_cast<std::size_t>(size), 0);
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
         in.peek() != std::ifstream::traits_type::eof())
         return refused(PackageFault::unreadable, "it cannot be read whole");
+    return {};
+}
+
+OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust) {
+    std::vector<std::uint8_t> bytes;
+    if (OpenedPackage read = readPackageFile(path, bytes); read.fault != PackageFault::none)
+        return read;
     return checkPackage(bytes, trust);
 }
 

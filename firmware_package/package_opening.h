@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kv::package {
 
@@ -44,11 +45,16 @@ struct OpenedPackage {
     bool layoutRead = false;
     PackageContent content;
     KeyId signer{};
-    // The whole file's SHA-256, lowercase hex: the package's name in records.
+    // The SHA-256 of the signed part (every byte before the signature), lowercase hex:
+    // the package's name in events and records, which a rewritten signature cannot
+    // change.
     std::string sha256;
 };
 
 OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrust& trust);
+// Reads the file at path (UTF-8) whole into bytes; a refusal (unreadable, too large) or
+// a package with no fault when it was read.
+OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 // The file at path (UTF-8), read whole and checked.
 OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust);
 

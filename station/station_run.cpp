@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 namespace kv {
 namespace {
@@ -90,20 +89,23 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
     station->setup.program = platform::ownExecutablePath();
-    // Checked here before any port is touched; each worker checks it again and names
-    // what it used in its events, which its records carry.
+    // Read and checked once, before any port is touched; the workers get these very bytes.
     if (options.firmwareFile) {
-        const package::OpenedPackage opened =
-            package::useFirmwarePackageFile(*options.firmwareFile);
+        std::vector<std::uint8_t> bytes;
+        package::OpenedPackage opened = package::readPackageFile(*options.firmwareFile, bytes);
+        if (opened.fault == package::PackageFault::none)
+            opened = package::useFirmwarePackageBytes(bytes);
         if (opened.fault != package::PackageFault::none) {
             std::fprintf(stderr, "%s\n", refusalText(*options.firmwareFile, opened).c_str());
             exitCode = exitUsage;
             return nullptr;
         }
-        std::error_code error;
-        const std::filesystem::path absolute =
-            std::filesystem::absolute(*options.firmwareFile, error);
-        station->setup.firmwareFile = error ? *options.firmwareFile : absolute.string();
+        std::string why;
+        auto handOver = FirmwareHandOver::make(bytes, opened.sha256, why);
+        if (!handOver)
+            return refuse(exitCode, exitFailure, why);
+        station->firmware.emplace(std::move(*handOver));
+        station->setup.firmwareArguments = station->firmware->workerArguments();
     }
     station->setup.once = options.once;
     if (options.onceWaitSeconds)

@@ -105,6 +105,8 @@ struct StationSupervisor::Port {
     bool done = false;
     // With --once, the wait for a device ran out.
     bool noDevice = false;
+    // The worker refused the firmware package it was handed.
+    bool packageRefused = false;
     // Ends without a verdict in a row, for the pause before the next start.
     int failures = 0;
     // The latency timer of the adapter's driver as the last worker reported it: the hint
@@ -156,6 +158,7 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     port.verdict = nullptr;
     port.gone = false;
     port.recorded = false;
+    port.packageRefused = false;
     port.endCause.reset();
     port.forceAt.reset();
     port.nextWorker.reset();
@@ -168,7 +171,8 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
         port.row.total = 0;
     }
     std::string error;
-    if (!port.worker.start(setup_.program, port.row.comNumber, kind, setup_.firmwareFile, error)) {
+    if (!port.worker.start(setup_.program, port.row.comNumber, kind, setup_.firmwareArguments,
+                           error)) {
         view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
         retryLater(port, "cannot start a worker: " + error);
         port.nextWorker = kind;
@@ -256,6 +260,10 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
     } else if (name == "firmware") {
         port.firmware = event;
         return;
+    } else if (name == "refused") {
+        port.packageRefused = true;
+        port.row.status = "firmware package refused";
+        refusePackage(text(event, "reason"));
     } else {
         return;
     }
@@ -347,6 +355,15 @@ void StationSupervisor::stopSearches() {
     }
 }
 
+void StationSupervisor::refusePackage(const std::string& reason) {
+    if (packageRefused_)
+        return;
+    packageRefused_ = true;
+    anyFailure_ = true;
+    view_.showMessage(reason + "; the station starts no further worker");
+    stopSearches();
+}
+
 void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
     const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch;
     const std::optional<std::string> cause = std::move(port.endCause);
@@ -359,7 +376,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         port.startAt = Clock::now() + (port.gone ? 0s : unusablePortPause);
         return;
     }
-    if (port.noDevice) {
+    if (port.noDevice || port.packageRefused) {
         port.done = true;
         return;
     }
@@ -494,7 +511,7 @@ bool StationSupervisor::step(int timeoutMs) {
     showBacklog();
     if (anyWorkerRunning())
         return true;
-    if (stopping_ || logBroken_)
+    if (stopping_ || logBroken_ || packageRefused_)
         return false;
     if (setup_.once)
         return std::any_of(ports_.begin(), ports_.end(),

@@ -15,6 +15,10 @@
 // recorded and its port re-armed. Ending a worker (hung, Stop, Ctrl-C) asks it to stop
 // as the stop button does, then ends it by force after stopGrace.
 //
+// A worker that refuses the firmware package it was handed (a "refused" event) touched
+// no device: its reason is shown once, no worker starts after it, and the station ends
+// when the running ones have; nothing is recorded for it.
+//
 // A worker's start event carries the latency timer of its adapter's driver (Windows);
 // one that slows the updates is said as a message for its port whenever it changes.
 #include "platform/usb_adapter.h"
@@ -59,8 +63,9 @@ struct StationSetup {
     std::function<std::time_t()> wallClock = [] { return std::time(nullptr); };
     // Said once when the station starts (records left behind in other outboxes).
     std::vector<std::string> notices;
-    // The firmware package the workers program, when one was given (--firmware).
-    std::optional<std::string> firmwareFile;
+    // What an update worker's command line carries for the firmware package the station
+    // checked (station/firmware_hand_over.h); empty for the build's own firmware.
+    std::vector<std::string> firmwareArguments;
 };
 
 class StationSupervisor {
@@ -95,6 +100,7 @@ class StationSupervisor {
     void tellLatencyTimer(Port& port, std::optional<int> latencyTimerMs);
     void handleVerdict(Port& port, const nlohmann::json& verdict);
     void handleEnd(Port& port, const WorkerEnd& end);
+    void refusePackage(const std::string& reason);
     bool record(Port& port, const std::string& verdictText, bool success,
                 const nlohmann::json& verdict);
     void discoverPorts();
@@ -105,7 +111,7 @@ class StationSupervisor {
     void showTotals();
     void showBacklog();
     bool anyWorkerRunning() const;
-    bool mayStartRuns() const { return !stopping_ && !logBroken_; }
+    bool mayStartRuns() const { return !stopping_ && !logBroken_ && !packageRefused_; }
 
     StationSetup setup_;
     ResultStore& log_;
@@ -113,6 +119,7 @@ class StationSupervisor {
     std::vector<std::unique_ptr<Port>> ports_;
     bool stopping_ = false;
     bool logBroken_ = false;
+    bool packageRefused_ = false;
     bool anyFailure_ = false;
     StationTotals totals_;
     StoreBacklog backlog_;

@@ -10,13 +10,13 @@ std::string WorkerEnd::describe() const {
 }
 
 bool StationWorker::start(const std::string& program, int comNumber, Kind kind,
-                          const std::optional<std::string>& firmwareFile, std::string& error) {
+                          const std::vector<std::string>& firmwareArguments, std::string& error) {
     std::vector<std::string> arguments = {program, "--headless", "--port",
                                           "COM" + std::to_string(comNumber), "--events"};
     if (kind == Kind::watch)
         arguments.push_back("--until-gone");
-    else if (firmwareFile)
-        arguments.insert(arguments.end(), {"--firmware", *firmwareFile});
+    else
+        arguments.insert(arguments.end(), firmwareArguments.begin(), firmwareArguments.end());
     if (!child_.start(arguments, error))
         return false;
     kind_ = kind;

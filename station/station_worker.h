@@ -29,10 +29,11 @@ class StationWorker {
     enum class Kind { update, watch };
     using Clock = std::chrono::steady_clock;
 
-    // Starts program on COM<comNumber>, an update with the firmware package given; false
-    // (with the system's text in error) when the process could not be started.
+    // Starts program on COM<comNumber>, an update with the arguments that hand it the
+    // station's firmware package (station/firmware_hand_over.h); false (with the
+    // system's text in error) when the process could not be started.
     bool start(const std::string& program, int comNumber, Kind kind,
-               const std::optional<std::string>& firmwareFile, std::string& error);
+               const std::vector<std::string>& firmwareArguments, std::string& error);
     bool running() const { return child_.running(); }
     Kind kind() const { return kind_; }
     // When the worker last wrote anything (or started).
