@@ -1,6 +1,7 @@
 #include "app/program_options.h"
 
-#include "firmware_package/package_format.h"
+#include "firmware_package/package_opening.h"
+#include "platform/escaped_controls.h"
 #include "results/record_csv.h"
 #include "results/store_address.h"
 
@@ -157,6 +158,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     ProgramOptions options;
     // The windowed program keeps its own arguments ("\\P"); other modes take none.
     std::vector<std::string> looseArguments;
+    // Files named alone that are not packages: never ignored.
+    std::vector<std::string> looseFiles;
     bool modeGiven = false;
     bool stationAsked = false;
     auto setMode = [&](ProgramMode mode) {
@@ -281,11 +284,14 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
             return refuse("unknown option '" + argument + "'");
-        } else if (package::isPackageFileName(argument)) {
-            // A file manager opens a package by naming it alone.
+        } else if (package::isPackageFileName(argument) || package::beginsAsPackage(argument)) {
+            // A file manager opens a package by naming it alone; the desktop knows one by
+            // its content too, whatever its name.
             if (options.firmwareFile)
                 return refuse("one firmware package at a time");
             options.firmwareFile = argument;
+        } else if (package::isExistingFile(argument)) {
+            looseFiles.push_back(argument);
         } else {
             looseArguments.push_back(argument);
         }
@@ -295,6 +301,14 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
         return refuse(*why);
     if (auto why = stationRefusal(options, stationAsked))
         return refuse(*why);
+    if (!looseFiles.empty()) {
+        // The window opens it as it would a package, and its refusal box names it.
+        if (options.mode != ProgramMode::windowed || stationAsked || options.firmwareFile ||
+            looseFiles.size() > 1)
+            return refuse(escapedControls(looseFiles.front()) +
+                          ": not a Kestrovan firmware package, nor an option");
+        options.firmwareFile = looseFiles.front();
+    }
     if (options.mode != ProgramMode::windowed && !looseArguments.empty())
         return refuse("unexpected argument '" + looseArguments.front() + "'");
     if (options.firmwareFile && options.mode != ProgramMode::windowed &&

@@ -2,10 +2,12 @@
 
 #include "payload/follow_up_rule.h"
 #include "payload/payload_catalogue.h"
+#include "platform/file_path.h"
 #include "platform/hex_digest.h"
 #include "platform/sha256.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -104,7 +106,7 @@ OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrus
 }
 
 OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    const std::filesystem::path file = platform::filePath(path);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error)
@@ -117,6 +119,20 @@ OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>
         in.peek() != std::ifstream::traits_type::eof())
         return refused(PackageFault::unreadable, "it cannot be read whole");
     return {};
+}
+
+bool beginsAsPackage(const std::string& path) {
+    std::ifstream in(platform::filePath(path), std::ios::binary);
+    std::array<char, packageMagic.size()> start{};
+    return in.read(start.data(), start.size()) &&
+           std::equal(start.begin(), start.end(), packageMagic.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+bool isExistingFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(platform::filePath(path), error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust) {

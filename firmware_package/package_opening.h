@@ -55,6 +55,11 @@ OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrus
 // Reads the file at path (UTF-8) whole into bytes; a refusal (unreadable, too large) or
 // a package with no fault when it was read.
 OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+// Whether path (UTF-8) names a file that begins with the package magic: a package by its
+// content, whatever its name.
+bool beginsAsPackage(const std::string& path);
+// Whether path names an existing file that is not a folder.
+bool isExistingFile(const std::string& path);
 // The file at path (UTF-8), read whole and checked.
 OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust);
 

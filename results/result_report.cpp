@@ -1,5 +1,6 @@
 #include "results/result_report.h"
 
+#include "platform/file_path.h"
 #include "results/address_secrets.h"
 #include "results/report_page.h"
 #include "results/result_source.h"
@@ -18,16 +19,16 @@ bool writeWhole(std::FILE* file, const std::string& text) {
 // until the new one is complete.
 bool writeFile(const std::string& path, const std::string& text, std::string& why) {
     const std::string part = path + ".part";
-    std::FILE* file = std::fopen(part.c_str(), "wb");
+    std::FILE* file = platform::openFile(part, "wb");
     bool written = file && writeWhole(file, text);
     if (file && std::fclose(file) != 0)
         written = false;
     std::error_code error;
     if (written)
-        std::filesystem::rename(part, path, error);
+        std::filesystem::rename(platform::filePath(part), platform::filePath(path), error);
     if (written && !error)
         return true;
-    std::filesystem::remove(part, error);
+    std::filesystem::remove(platform::filePath(part), error);
     why = "cannot write " + path;
     return false;
 }

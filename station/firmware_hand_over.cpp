@@ -1,5 +1,6 @@
 #include "station/firmware_hand_over.h"
 
+#include "platform/file_path.h"
 #include "platform/temp_dir.h"
 
 #include <filesystem>
@@ -7,14 +8,6 @@
 #include <utility>
 
 namespace kv {
-namespace {
-
-std::filesystem::path pathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-} // namespace
-
 std::optional<FirmwareHandOver> FirmwareHandOver::make(std::span<const std::uint8_t> file,
                                                        const std::string& signedSha256,
                                                        std::string& why) {
@@ -24,7 +17,7 @@ std::optional<FirmwareHandOver> FirmwareHandOver::make(std::span<const std::uint
         return std::nullopt;
     }
     FirmwareHandOver handOver(*folder, *folder + "/checked.kvfw", signedSha256);
-    std::ofstream out(pathOf(handOver.copyPath_), std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::filePath(handOver.copyPath_), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(file.data()),
               static_cast<std::streamsize>(file.size()));
     out.close();
@@ -48,7 +41,7 @@ FirmwareHandOver::~FirmwareHandOver() {
     if (folder_.empty())
         return;
     std::error_code ignored;
-    std::filesystem::remove_all(pathOf(folder_), ignored);
+    std::filesystem::remove_all(platform::filePath(folder_), ignored);
 }
 
 std::vector<std::string> FirmwareHandOver::workerArguments() const {

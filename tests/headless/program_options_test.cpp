@@ -1,11 +1,14 @@
 #include "app/program_options.h"
 #include "sim/devsim_options.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace kv {
@@ -109,6 +112,69 @@ TEST(ProgramOptions, AFirmwarePackageIsNamedByAnOptionOrByItsExtension) {
         EXPECT_EQ(parsed.options->mode, c.mode);
         EXPECT_EQ(parsed.options->firmwareFile, c.firmwareFile);
     }
+}
+
+// Files as a file manager or a desktop hands them over, in a folder named in several
+// scripts: a package by its name or by its content alone; any other file is never
+// ignored (the window opens it as a package and its refusal names it; elsewhere it is
+// refused by name).
+TEST(ProgramOptions, AnArrivingFileIsAPackageByItsNameOrItsContentAndNeverIgnored) {
+    test::TempDir files;
+    const std::string folder = files.path() + "/Mise \u00e0 jour \u00fc \u00df \u66f4\u65b0";
+    std::filesystem::create_directory(std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(folder.data()), folder.size())));
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const std::string magic("KVFW\r\n\x1a\n", 8);
+    const std::string named = write("release.kvfw", "anything");
+    const std::string byContent = write("release", magic + "rest");
+    const std::string other = write("notes.txt", "KVFW but not the magic");
+    struct Case {
+        std::vector<std::string> arguments;
+        bool accepted;
+        std::optional<std::string> firmwareFile;
+    };
+    const Case cases[] = {
+        {{named}, true, named},
+        {{byContent}, true, byContent},
+        {{"\\P", byContent}, true, byContent},
+        {{"--headless", byContent}, true, byContent},
+        {{other}, true, other},
+        {{folder}, true, std::nullopt},
+        {{"--headless", other}, false, {}},
+        {{"--station", other}, false, {}},
+        {{byContent, other}, false, {}},
+        {{other, other}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto parsed = parseProgramOptions(c.arguments);
+        ASSERT_EQ(parsed.options.has_value(), c.accepted) << parsed.error;
+        if (c.accepted)
+            EXPECT_EQ(parsed.options->firmwareFile, c.firmwareFile);
+        else
+            EXPECT_NE(parsed.error.find(c.arguments.back()), std::string::npos) << parsed.error;
+    }
+}
+
+// The station hands its workers the digest of the package it checked; nobody else may.
+TEST(ProgramOptions, TheCheckedPackagesDigestIsForOneWorkerWithItsPackage) {
+    const std::string digest(64, 'a');
+    const std::vector<std::vector<std::string>> accepted = {
+        {"--headless", "--events", "--firmware", "p.kvfw", "--firmware-signed-sha256", digest}};
+    const std::vector<std::vector<std::string>> refused = {
+        {"--headless", "--firmware-signed-sha256", digest},
+        {"--firmware", "p.kvfw", "--firmware-signed-sha256", digest},
+        {"--station", "--firmware", "p.kvfw", "--firmware-signed-sha256", digest},
+        {"--headless", "--firmware", "p.kvfw", "--firmware-signed-sha256", "ABC"},
+        {"--headless", "--firmware", "p.kvfw", "--firmware-signed-sha256", std::string(64, 'A')}};
+    for (const auto& arguments : accepted)
+        EXPECT_TRUE(parseProgramOptions(arguments).options) << ::testing::PrintToString(arguments);
+    for (const auto& arguments : refused)
+        EXPECT_FALSE(parseProgramOptions(arguments).options) << ::testing::PrintToString(arguments);
 }
 
 TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {
