@@ -3,8 +3,10 @@
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/ec.h>
 #include <openssl/ecdsa.h>
 #include <openssl/evp.h>
+#include <openssl/obj_mac.h>
 #include <openssl/pem.h>
 
 #include <algorithm>
@@ -103,6 +105,29 @@ std::optional<SigningKey> SigningKey::generate() {
     return SigningKey(std::make_unique<Key>(std::move(key)), *point);
 }
 
+namespace {
+
+// An ECDSA signature (r, s) has a twin (r, n - s) that holds as well: the packer writes
+// the low one (s at most n / 2) only, so that a signature cannot be rewritten into
+// another valid file by anyone but its signer's packer.
+BIGNUM* lowFormOf(const BIGNUM* s) {
+    const std::unique_ptr<EC_GROUP, OpenSslFree<EC_GROUP_free>> group(
+        EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1));
+    const std::unique_ptr<BIGNUM, OpenSslFree<BN_free>> half(BN_new());
+    BIGNUM* low = BN_dup(s);
+    if (!group || !half || !low || !BN_rshift1(half.get(), EC_GROUP_get0_order(group.get()))) {
+        BN_free(low);
+        return nullptr;
+    }
+    if (BN_cmp(low, half.get()) > 0 && !BN_sub(low, EC_GROUP_get0_order(group.get()), s)) {
+        BN_free(low);
+        return nullptr;
+    }
+    return low;
+}
+
+} // namespace
+
 std::optional<package::Signature> SigningKey::sign(std::span<const std::uint8_t> message) const {
     std::unique_ptr<EVP_MD_CTX, OpenSslFree<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
     std::size_t length = 0;
@@ -117,8 +142,10 @@ std::optional<package::Signature> SigningKey::sign(std::span<const std::uint8_t>
     std::unique_ptr<ECDSA_SIG, OpenSslFree<ECDSA_SIG_free>> pair(
         d2i_ECDSA_SIG(nullptr, &at, static_cast<long>(length)));
     package::Signature signature{};
-    if (!pair || BN_bn2binpad(ECDSA_SIG_get0_r(pair.get()), signature.data(), 32) != 32 ||
-        BN_bn2binpad(ECDSA_SIG_get0_s(pair.get()), signature.data() + 32, 32) != 32)
+    const std::unique_ptr<BIGNUM, OpenSslFree<BN_free>> low(
+        pair ? lowFormOf(ECDSA_SIG_get0_s(pair.get())) : nullptr);
+    if (!low || BN_bn2binpad(ECDSA_SIG_get0_r(pair.get()), signature.data(), 32) != 32 ||
+        BN_bn2binpad(low.get(), signature.data() + 32, 32) != 32)
         return std::nullopt;
     return signature;
 }

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <span>
 
 namespace kv {
 namespace {
@@ -62,6 +65,40 @@ TEST_F(PackageCheckTest, AGoodPackageIsReadWhole) {
               test::imageInSlot(expected, 0, 6).programBytes);
     EXPECT_EQ(opened.signer, pack::keyIdOf(signerKey().publicPoint()));
     EXPECT_EQ(opened.sha256.size(), 64u);
+}
+
+// The order n of P-256, big-endian: (r, s) and (r, n - s) are both valid signatures.
+constexpr std::array<std::uint8_t, 32> p256Order = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xBC, 0xE6, 0xFA, 0xAD, 0xA7, 0x17, 0x9E, 0x84, 0xF3, 0xB9, 0xCA, 0xC2, 0xFC, 0x63, 0x25, 0x51};
+
+// The file with its signature's s replaced by n - s.
+std::vector<std::uint8_t> highTwinOf(std::vector<std::uint8_t> file) {
+    const std::size_t at = file.size() - 32;
+    int borrow = 0;
+    for (int i = 31; i >= 0; --i) {
+        const int difference = p256Order[static_cast<std::size_t>(i)] - file[at + i] - borrow;
+        borrow = difference < 0 ? 1 : 0;
+        file[at + i] = static_cast<std::uint8_t>(difference + 256 * borrow);
+    }
+    return file;
+}
+
+// The packer writes the low s; a package and its high-s twin (made by rewriting the
+// signature, or by an older packer) both open, under one name.
+TEST_F(PackageCheckTest, APackageAndItsHighSignatureTwinAreOnePackageAndThePackerWritesTheLow) {
+    for (int pack = 0; pack < 8; ++pack) {
+        const auto low = goodFile();
+        const auto high = highTwinOf(low);
+        const std::span<const std::uint8_t> lowS(low.end() - 32, low.end());
+        const std::span<const std::uint8_t> highS(high.end() - 32, high.end());
+        EXPECT_TRUE(std::ranges::lexicographical_compare(lowS, highS)) << "pack " << pack;
+        const package::OpenedPackage first = package::checkPackage(low, trust());
+        const package::OpenedPackage twin = package::checkPackage(high, trust());
+        ASSERT_EQ(first.fault, PackageFault::none) << first.reason;
+        ASSERT_EQ(twin.fault, PackageFault::none) << twin.reason;
+        EXPECT_EQ(first.sha256, twin.sha256);
+    }
 }
 
 // A damaged or foreign file, made from a good one.
