@@ -5,14 +5,13 @@
 #include "app/program_options.h"
 #include "engine/device_table.h"
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "firmware_package/program_trust.h"
 #include "payload/identification_names.h"
 #include "payload/image_selection.h"
 #include "payload/program_scrambling.h"
 #include "platform/escaped_controls.h"
 #include "platform/sha256.h"
-
-#include <ctime>
 
 namespace kv {
 namespace {
@@ -41,19 +40,6 @@ Identification identificationOf(const package::PackageImage& image) {
                                     : pic18IdentOffset;
     return identificationAt(image.programBytes.data(),
                             static_cast<std::int32_t>(image.programBytes.size()), offset, 1);
-}
-
-std::string utcText(std::int64_t seconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-#ifdef _WIN32
-    gmtime_s(&parts, &time);
-#else
-    gmtime_r(&time, &parts);
-#endif
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
-    return text;
 }
 
 void describeImage(const package::PackageImage& image, std::FILE* out) {
@@ -113,8 +99,13 @@ int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* 
         const package::PackageContent& content = opened.content;
         std::fprintf(out, "Package:  %s\n", escapedControls(content.name).c_str());
         std::fprintf(out, "Release:  %s\n", escapedControls(content.release).c_str());
-        std::fprintf(out, "Made:     %s\n", utcText(content.madeAt).c_str());
-        std::fprintf(out, "Signer:   %s\n", package::keyIdText(opened.signer).c_str());
+        std::fprintf(out, "Made:     %s\n", package::madeAtText(content.madeAt).c_str());
+        // Before its signature holds, the key id is only what the file claims.
+        const bool signatureHeld = opened.fault != package::PackageFault::noSignerTrusted &&
+                                   opened.fault != package::PackageFault::unknownSigner &&
+                                   opened.fault != package::PackageFault::badSignature;
+        std::fprintf(out, "Signer:   %s%s\n", package::keyIdText(opened.signer).c_str(),
+                     signatureHeld ? "" : " (claimed by the file, not verified)");
         std::fprintf(out, "Trusted:  %s\n",
                      opened.fault == package::PackageFault::none ? "yes, this build uses it"
                                                                  : "no");

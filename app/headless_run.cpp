@@ -13,6 +13,7 @@
 #include "engine/outcome_report.h"
 #include "engine/presence_watch.h"
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "platform/adapter_driver.h"
 #include "platform/console.h"
 #include "platform/escaped_controls.h"
@@ -159,8 +160,9 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
             events.announceFirmware(*package);
     } else {
         if (const package::OpenedPackage* package = package::firmwarePackageInUse())
-            std::printf("Firmware package: %s, signed by %s\n",
+            std::printf("Firmware package: %s, made %s, signed by %s\n",
                         escapedControls(package::firmwareInUseLabel()).c_str(),
+                        package::madeAtText(package->content.madeAt).c_str(),
                         package::keyIdText(package->signer).c_str());
         if (const std::string hint = latencyTimerHint(comNumber, latencyTimerMs); !hint.empty())
             std::printf("%s\n", hint.c_str());

@@ -1,5 +1,6 @@
 #include "firmware_package/package_opening.h"
 
+#include "firmware_package/made_at.h"
 #include "payload/follow_up_rule.h"
 #include "payload/payload_catalogue.h"
 #include "platform/file_path.h"
@@ -98,6 +99,12 @@ OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrus
                          "its images were scrambled with another key byte than this build's");
     if (opened.fault == PackageFault::none)
         opened = checkSlots(reading.layout.content);
+    if (opened.fault == PackageFault::none && trust.notBefore &&
+        reading.layout.content.madeAt < *trust.notBefore)
+        opened =
+            refused(PackageFault::madeTooEarly,
+                    "it was made on " + madeOnText(reading.layout.content.madeAt) + ", before " +
+                        madeOnText(*trust.notBefore) + ", the earliest this build takes");
     opened.layoutRead = true;
     opened.content = std::move(reading.layout.content);
     opened.signer = reading.layout.signerKeyId;

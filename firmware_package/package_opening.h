@@ -8,6 +8,7 @@
 #include "firmware_package/trusted_keys.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,12 +29,16 @@ enum class PackageFault {
     slotOutsideCatalogue,
     slotTwice,
     otherFollowUp,
+    madeTooEarly,
 };
 
 // What a package is checked against: the keys the program trusts and its key byte.
 struct PackageTrust {
     std::span<const TrustedKey> keys;
     std::uint8_t scrambleKey = 0;
+    // A build made with KESTROVAN_PACKAGE_NOT_BEFORE refuses a package made before the
+    // start of that day (UTC): an older release cannot come back.
+    std::optional<std::int64_t> notBefore;
 };
 
 // A package refused for its signature, its key byte or its slots was still read: what it

@@ -1,6 +1,7 @@
 #include "forms/firmware_opening.h"
 
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "platform/message_box.h"
 
 namespace kv::forms {
@@ -38,8 +39,11 @@ bool openFirmwareForWindows(const std::string& path, const std::string& boxCapti
 }
 
 std::string captionNamingFirmware(const std::string& caption) {
-    const std::string label = package::firmwareInUseLabel();
-    return label.empty() ? caption : caption + " - " + latin1Of(label);
+    const package::OpenedPackage* package = package::firmwarePackageInUse();
+    if (!package)
+        return caption;
+    return caption + " - " + latin1Of(package::firmwareInUseLabel()) + " (made " +
+           package::madeOnText(package->content.madeAt) + ")";
 }
 
 } // namespace kv::forms

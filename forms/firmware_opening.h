@@ -10,7 +10,8 @@ namespace kv::forms {
 // Whether the package is in use now; a refusal's box has boxCaption as its caption.
 bool openFirmwareForWindows(const std::string& path, const std::string& boxCaption);
 
-// "<caption> - <package name> <release>" while a package is in use, else the caption.
+// "<caption> - <package name> <release> (made YYYY-MM-DD)" while a package is in use,
+// else the caption.
 std::string captionNamingFirmware(const std::string& caption);
 
 } // namespace kv::forms

@@ -3,6 +3,7 @@
 #include "app/firmware_choice.h"
 #include "app/headless_run.h"
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "platform/child_process.h"
 #include "platform/console.h"
 #include "platform/escaped_controls.h"
@@ -158,7 +159,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     if (const package::OpenedPackage* package = package::firmwarePackageInUse())
         station->setup.notices.insert(
             station->setup.notices.begin(),
-            "firmware package " + escapedControls(package::firmwareInUseLabel()) + ", signed by " +
+            "firmware package " + escapedControls(package::firmwareInUseLabel()) + ", made " +
+                package::madeAtText(package->content.madeAt) + ", signed by " +
                 package::keyIdText(package->signer) + ", SHA-256 " + package->sha256);
     std::string why;
     station->log = openStore(options, logPath, why);

@@ -91,7 +91,9 @@ TEST_F(PackageProgramTest, HeadlessProgramsThePackagesImage) {
         run(test::testTrustProgram(), {"--headless", "--port", "COM5", "--firmware", packagePath});
     EXPECT_EQ(updater.wait(60s), 0) << updater.standardError();
     const std::string out = updater.standardOutput();
-    EXPECT_NE(out.find("Firmware package: Test firmware 9.8.7, signed by "), std::string::npos)
+    EXPECT_NE(out.find("Firmware package: Test firmware 9.8.7, made 2026-12-17 00:00:00 UTC, "
+                       "signed by "),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("Program OK"), std::string::npos) << out;
     EXPECT_TRUE(device->safetyRecord().empty());
@@ -115,6 +117,7 @@ TEST_F(PackageProgramTest, EventsNameThePackageItsSignerAndDigest) {
     ASSERT_TRUE(firmware) << updater.standardOutput();
     EXPECT_EQ((*firmware)["name"], "Test firmware");
     EXPECT_EQ((*firmware)["release"], "9.8.7");
+    EXPECT_EQ((*firmware)["made_at"], "2026-12-17T00:00:00Z");
     EXPECT_EQ((*firmware)["signer"],
               package::keyIdText(pack::keyIdOf(trustedSigner().publicPoint())));
     EXPECT_EQ((*firmware)["sha256"].get<std::string>().size(), 64u);
@@ -213,6 +216,9 @@ TEST_F(PackageProgramTest, FirmwareInfoDescribesThePackageAndWhetherThisBuildTru
     auto shipped = run(test::kestrovanProgram(), {"--firmware-info", packagePath});
     EXPECT_EQ(shipped.wait(60s), 2);
     EXPECT_NE(shipped.standardOutput().find("Trusted:  no\n"), std::string::npos);
+    EXPECT_NE(shipped.standardOutput().find(" (claimed by the file, not verified)\n"),
+              std::string::npos)
+        << shipped.standardOutput();
     EXPECT_NE(shipped.standardError().find("trusts no package signer"), std::string::npos);
 }
 
@@ -231,7 +237,8 @@ TEST_F(PackageProgramTest, TheStationsRecordsCarryThePackage) {
         platform::sha256Hex(written.data(), written.size() - package::signatureSize);
     EXPECT_NE(text.str().find(",\"Test firmware\",\"9.8.7\",\"" + digest + "\""), std::string::npos)
         << text.str();
-    EXPECT_NE(station.standardError().find("kestrovan: firmware package Test firmware 9.8.7"),
+    EXPECT_NE(station.standardError().find("kestrovan: firmware package Test firmware 9.8.7, made "
+                                           "2026-12-17 00:00:00 UTC, signed by "),
               std::string::npos)
         << station.standardError();
 }

@@ -86,7 +86,7 @@ TEST_F(WindowFirmware, ADroppedPackageIsNamedAndTheNextUpdateProgramsItsImage) {
     const QString caption = window.windowTitle();
     drop(window, packagePath);
     EXPECT_TRUE(boxTexts.empty()) << boxTexts.front();
-    EXPECT_EQ(window.windowTitle(), caption + " - Test firmware 9.8.7");
+    EXPECT_EQ(window.windowTitle(), caption + " - Test firmware 9.8.7 (made 2026-12-17)");
 
     TForm4 versions;
     versions.showVersions("Version");
@@ -94,7 +94,7 @@ TEST_F(WindowFirmware, ADroppedPackageIsNamedAndTheNextUpdateProgramsItsImage) {
     for (int i = 0; i < versions.ListBox1->count(); ++i)
         lines << versions.ListBox1->item(i)->text();
     EXPECT_EQ(lines.mid(0, 2),
-              (QStringList{"Firmware package - Test firmware 9.8.7",
+              (QStringList{"Firmware package - Test firmware 9.8.7 (made 2026-12-17)",
                            "Signed by " + QString::fromStdString(package::keyIdText(
                                               pack::keyIdOf(signer->publicPoint())))}));
     EXPECT_TRUE(lines.contains("24HJ64 - TLV_R0x[16PIN] - CAN   [Code:04]")) << lines.join("\n");

@@ -67,7 +67,7 @@ TEST_F(WineFirmware, APackageOnTheCommandLineIsNamedAndProgrammed) {
     auto device = test::startDeviceAsCom(ports.path(), 7);
     process = WineDesktop::start(program, {test::windowsPathOf(packagePath)});
     const auto window = mainWindow([](const json& w) {
-        return w["text"].get<std::string>().ends_with(" - Test firmware 9.8.7") &&
+        return w["text"].get<std::string>().ends_with(" - Test firmware 9.8.7 (made 2026-12-17)") &&
                test::panelsHold(w, "COM7");
     });
     ASSERT_TRUE(window) << WineDesktop::survey(image).dump();
