@@ -11,7 +11,8 @@
 namespace kv {
 namespace {
 
-constexpr std::array<std::string_view, 22> columnNames = {
+// clang-format off
+constexpr std::array<std::string_view, 23> columnNames = {
     "time",           "port",          "usb_serial",
     "usb_location",   "device",        "code",
     "bios",           "board",         "prep",
@@ -19,11 +20,13 @@ constexpr std::array<std::string_view, 22> columnNames = {
     "image_sha256",   "verdict",       "success",
     "duration_ms",    "resends",       "station",
     "record_id",      "firmware_name", "firmware_release",
-    "firmware_sha256"};
+    "firmware_sha256", "firmware_made_at"};
+// clang-format on
 
 // How many of those columns each Kestrovan wrote: before the station and record_id
-// columns, before the firmware columns, and now. A line of another width is no record.
-constexpr std::array<std::size_t, 3> writtenWidths = {17, 19, columnNames.size()};
+// columns, before the firmware columns, before firmware_made_at, and now. A line of
+// another width is no record.
+constexpr std::array<std::size_t, 4> writtenWidths = {17, 19, 22, columnNames.size()};
 
 constexpr std::string_view formulaStarts = "=+-@\t\r";
 
@@ -82,7 +85,8 @@ std::array<std::string, columnNames.size()> fieldsOf(const StationRecord& record
             record.recordId,
             record.firmwareName,
             record.firmwareRelease,
-            record.firmwareSha256};
+            record.firmwareSha256,
+            record.firmwareMadeAt};
 }
 
 // The columns whose text is their field as it is.
@@ -91,7 +95,8 @@ constexpr std::pair<std::size_t, std::string StationRecord::*> textColumns[] = {
     {4, &StationRecord::device},           {12, &StationRecord::imageSha256},
     {13, &StationRecord::verdict},         {17, &StationRecord::stationName},
     {18, &StationRecord::recordId},        {19, &StationRecord::firmwareName},
-    {20, &StationRecord::firmwareRelease}, {21, &StationRecord::firmwareSha256}};
+    {20, &StationRecord::firmwareRelease}, {21, &StationRecord::firmwareSha256},
+    {22, &StationRecord::firmwareMadeAt}};
 
 // Sets the field of column index from its text; false when the text cannot be it.
 bool setField(StationRecord& record, std::size_t index, const std::string& text) {

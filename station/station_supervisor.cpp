@@ -311,6 +311,7 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.firmwareName = text(port.firmware, "name");
     entry.firmwareRelease = text(port.firmware, "release");
     entry.firmwareSha256 = text(port.firmware, "sha256");
+    entry.firmwareMadeAt = text(port.firmware, "made_at");
     entry.verdict = verdictText;
     entry.success = success;
     entry.durationMs = optionalInt(verdict, "duration_ms").value_or(0);

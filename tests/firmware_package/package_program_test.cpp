@@ -315,6 +315,7 @@ TEST_F(StationPackageTest, EveryDeviceGetsTheCheckedPackageWhateverBecomesOfItsF
     for (auto at = text.find(checked); at != std::string::npos; at = text.find(checked, at + 1))
         ++named;
     EXPECT_EQ(named, 2u) << text;
+    EXPECT_NE(text.find("\"" + checked + "\",\"2026-12-17T00:00:00Z\""), std::string::npos) << text;
 }
 
 TEST_F(StationPackageTest, AWorkerThatRefusesItsPackageSaysWhyOnceAndNoWorkerFollows) {

@@ -13,16 +13,19 @@ namespace kv {
 namespace {
 
 // The columns of the files of each Kestrovan so far: before the station and record_id
-// columns, before the firmware columns, and now.
+// columns, before the firmware columns, before firmware_made_at, and now.
 constexpr std::size_t columnsBeforeStation = 17;
 constexpr std::size_t columnsBeforeFirmware = 19;
-constexpr std::size_t columnsNow = 22;
+constexpr std::size_t columnsBeforeMadeAt = 22;
+constexpr std::size_t columnsNow = 23;
 
 // Sample record n as a file of the first `columns` columns keeps it: the later fields
 // empty.
 StationRecord keptIn(std::size_t columns, int n) {
     StationRecord record = test::sampleRecord(n);
     if (columns < columnsNow)
+        record.firmwareMadeAt.clear();
+    if (columns < columnsBeforeMadeAt)
         record = test::withoutFirmware(record);
     if (columns < columnsBeforeFirmware) {
         record.stationName.clear();
@@ -60,14 +63,15 @@ std::string writeFile(const std::string& folder, const std::string& name, const 
 
 // A file begun under an older header, then appended to by each newer Kestrovan in turn.
 TEST(CsvSource, ReadsNewerLinesAppendedUnderAnOlderHeader) {
-    for (const std::size_t begun : {columnsBeforeStation, columnsBeforeFirmware}) {
+    for (const std::size_t begun :
+         {columnsBeforeStation, columnsBeforeFirmware, columnsBeforeMadeAt}) {
         SCOPED_TRACE(begun);
         test::TempDir folder;
         std::string text = headerOf(begun);
         std::string expected = recordCsvHeader();
         int n = 0;
         for (const std::size_t columns :
-             {columnsBeforeStation, columnsBeforeFirmware, columnsNow}) {
+             {columnsBeforeStation, columnsBeforeFirmware, columnsBeforeMadeAt, columnsNow}) {
             for (int lines = 0; columns >= begun && lines < 2; ++lines, ++n) {
                 text += lineOf(columns, n);
                 expected += recordCsvLine(keptIn(columns, n));
@@ -113,7 +117,7 @@ TEST(CsvSource, AFileThatCannotBeReadFailsTheExportNamingItsLine) {
         {"no header of ours", "name,value\n" + line(0), 1},
         {"one column short under an older header",
          headerOf(columnsBeforeFirmware) +
-             cutTo(columnsNow - 1, recordCsvLine(keptIn(columnsBeforeFirmware, 0))),
+             cutTo(columnsBeforeMadeAt - 1, recordCsvLine(keptIn(columnsBeforeFirmware, 0))),
          2},
         {"a width no Kestrovan wrote under an older header",
          headerOf(columnsBeforeStation) + lineOf(columnsBeforeStation, 0) +

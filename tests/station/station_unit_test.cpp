@@ -61,6 +61,7 @@ TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
     record.firmwareName = "pump-north";
     record.firmwareRelease = "2.4.1";
     record.firmwareSha256 = std::string(64, 'c');
+    record.firmwareMadeAt = "2026-12-17T00:00:00Z";
     EXPECT_EQ(recordCsvLine(record), "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\","
                                      "\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
                                      "\"34500\",\"" +
@@ -68,7 +69,7 @@ TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
                                          "\",\"Program OK\",\"true\",\"3725\",\"2\","
                                          "\"bench-3\",\"0f8fad5b-d9cb-469f-a165-70867728950e\","
                                          "\"pump-north\",\"2.4.1\",\"" +
-                                         std::string(64, 'c') + "\"\n");
+                                         std::string(64, 'c') + "\",\"2026-12-17T00:00:00Z\"\n");
     const auto commas = [](const std::string& line) {
         return std::count(line.begin(), line.end(), ',');
     };
