@@ -164,8 +164,27 @@ int writeTrustedKeys(const Options& options) {
     return writeFile(options.output, kv::pack::trustedKeysSource(points), "output") ? 0 : 1;
 }
 
+// A private key that group or others may read is no longer the signer's alone, as ssh
+// holds of its own keys.
+bool keptPrivate(const std::string& path) {
+    using std::filesystem::perms;
+    std::error_code error;
+    const perms mode = std::filesystem::status(path, error).permissions();
+    return error || (mode & (perms::group_all | perms::others_all)) == perms::none;
+}
+
 int writePackageFile(const Options& options, const kv::pack::PackedPayload& payload) {
     std::string why;
+    if (!keptPrivate(options.signingKey)) {
+        std::fprintf(stderr, "%s\n",
+                     kv::pack::formatDiagnostic(
+                         {options.signingKey, 0,
+                          "the signing key may be read by group or others: make it its owner's "
+                          "alone (chmod 600)"},
+                         "error")
+                         .c_str());
+        return 1;
+    }
     const auto signer = kv::pack::SigningKey::read(options.signingKey, why);
     if (!signer) {
         std::fprintf(

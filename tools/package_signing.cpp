@@ -38,9 +38,15 @@ KeyHandle readPem(const std::string& path, bool privateKey, std::string& why) {
     KeyHandle key(privateKey ? PEM_read_bio_PrivateKey(file.get(), nullptr, nullptr, nullptr)
                              : PEM_read_bio_PUBKEY(file.get(), nullptr, nullptr, nullptr));
     if (!key && !privateKey) {
-        // A private key file names its public key too.
+        // A private key names its public key too, but it belongs on the release machine
+        // alone: a build given one would carry it into its build folder and logs.
         BIO_reset(file.get());
-        key.reset(PEM_read_bio_PrivateKey(file.get(), nullptr, nullptr, nullptr));
+        if (KeyHandle secret(PEM_read_bio_PrivateKey(file.get(), nullptr, nullptr, nullptr));
+            secret) {
+            why = "is a private key: give its public key (openssl ec -in KEY -pubout -out "
+                  "PUBLIC.pem)";
+            return nullptr;
+        }
     }
     if (!key) {
         why = privateKey ? "is not a PEM private key" : "is not a PEM key";

@@ -138,6 +138,35 @@ TEST_F(PackTool, ConfigurationWordsGiveAWarningAndTheBuildGoesOn) {
         << pack.standardError();
 }
 
+// The signing key is its owner's alone, and a build is given public keys only.
+TEST_F(PackTool, ASigningKeyOthersMayReadAndAPrivateKeyToTrustAreRefused) {
+    writeFile(path("manifest.txt"), "slot 0 0 empty\n");
+    const std::string key = path("signer.pem");
+    std::filesystem::copy_file(test::testSignerKey(), key);
+    const auto packWith = [&](std::filesystem::perms mode) {
+        std::filesystem::permissions(key, mode);
+        return test::ChildProcess(test::packProgram(),
+                                  {"--key", "0x5A", "--manifest", path("manifest.txt"), "--package",
+                                   path("out.kvfw"), "--sign", key, "--name", "n", "--release",
+                                   "1"},
+                                  {});
+    };
+    using std::filesystem::perms;
+    auto readable =
+        packWith(perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(readable.wait(), 1);
+    EXPECT_NE(readable.standardError().find("may be read by group or others"), std::string::npos)
+        << readable.standardError();
+    auto kept = packWith(perms::owner_read | perms::owner_write);
+    EXPECT_EQ(kept.wait(), 0) << kept.standardError();
+
+    test::ChildProcess trusted(test::packProgram(),
+                               {"--trusted-keys", key, "--output", path("keys.cpp")}, {});
+    EXPECT_EQ(trusted.wait(), 1);
+    EXPECT_NE(trusted.standardError().find("is a private key"), std::string::npos)
+        << trusted.standardError();
+}
+
 TEST_F(PackTool, InvalidKeyIsRefused) {
     writeFile(path("manifest.txt"), "slot 0 0 empty\n");
     for (const char* key : {"256", "0x100", "five", "-1"}) {
