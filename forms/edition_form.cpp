@@ -3,15 +3,20 @@
 #include "app/saved_port.h"
 #include "engine/selected_image.h"
 #include "forms/firmware_opening.h"
+#include "forms/handed_file.h"
 
 namespace kv::forms {
 
 EditionForm::EditionForm(WindowSurface& window, Edition edition, bool ownsPort)
     : window_(window), runs_(window, *this), edition_(edition), ownsPort_(ownsPort) {
     registerStatusView(editionWindowOf(edition), *this);
+    if (ownsPort_)
+        setHandedFileReceiver(this);
 }
 
 EditionForm::~EditionForm() {
+    if (ownsPort_)
+        setHandedFileReceiver(nullptr);
     unregisterStatusView(*this);
 }
 
@@ -23,8 +28,15 @@ StatusBarControl& EditionForm::statusBar() {
     return window_.statusBar("StatusBar1");
 }
 
+// A box during the update would hold the engine's waits, which the message loop serves,
+// and with them the device: the word waits until the update has ended.
 void EditionForm::fileDropped(std::string_view path) {
-    if (runs_.running() || !openFirmwareForWindows(std::string(path), caption_))
+    if (runs_.running()) {
+        runs_.afterRun(
+            [this, file = std::string(path)] { tellFirmwareArrivedDuringRun(file, caption_); });
+        return;
+    }
+    if (!openFirmwareForWindows(std::string(path), caption_))
         return;
     kv::buildCatalogueForEngine();
     showCaption(caption_);

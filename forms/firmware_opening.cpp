@@ -38,6 +38,14 @@ bool openFirmwareForWindows(const std::string& path, const std::string& boxCapti
     return false;
 }
 
+void tellFirmwareArrivedDuringRun(const std::string& path, const std::string& boxCaption) {
+    platform::showMessageBox(latin1Of("The firmware package " + path +
+                                      " arrived while an update was running and was not "
+                                      "opened. The update has ended: drop or open the package "
+                                      "again to use it."),
+                             boxCaption, platform::mbOk);
+}
+
 std::string captionNamingFirmware(const std::string& caption) {
     const package::OpenedPackage* package = package::firmwarePackageInUse();
     if (!package)

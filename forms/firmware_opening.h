@@ -10,6 +10,9 @@ namespace kv::forms {
 // Whether the package is in use now; a refusal's box has boxCaption as its caption.
 bool openFirmwareForWindows(const std::string& path, const std::string& boxCaption);
 
+// The box for a package dropped or handed over while an update ran, shown once it ended.
+void tellFirmwareArrivedDuringRun(const std::string& path, const std::string& boxCaption);
+
 // "<caption> - <package name> <release> (made YYYY-MM-DD)" while a package is in use,
 // else the caption.
 std::string captionNamingFirmware(const std::string& caption);

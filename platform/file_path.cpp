@@ -11,4 +11,10 @@ std::string utf8Text(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+std::string absolutePath(const std::string& utf8Path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(filePath(utf8Path), error);
+    return error ? utf8Path : utf8Text(absolute);
+}
+
 } // namespace kv::platform

@@ -13,6 +13,9 @@ namespace kv::platform {
 
 std::filesystem::path filePath(std::string_view utf8);
 std::string utf8Text(const std::filesystem::path& path);
+// The path from the current folder, for a process whose current folder is another; the
+// path itself when that cannot be told.
+std::string absolutePath(const std::string& utf8Path);
 
 // std::fopen of a UTF-8 path; null (errno set) when it cannot be opened.
 std::FILE* openFile(const std::string& utf8Path, const char* mode);

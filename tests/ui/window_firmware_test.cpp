@@ -6,12 +6,17 @@
 #include "firmware_package/program_trust.h"
 #include "forms/version_form.h"
 #include "payload/key_rule.h"
+#include "platform/instance.h"
 #include "platform/message_box.h"
 #include "sim/simulated_device.h"
 #include "tests/firmware_package/package_maker.h"
+#include "tests/support/built_programs.h"
+#include "tests/support/child_process.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/application.h"
 #include "ui/qt/edition_a_window.h"
 #include "ui/qt/edition_b_window.h"
+#include "ui/qt/hand_over_receiver.h"
 #include "ui/qt/version_window.h"
 
 #include <QCoreApplication>
@@ -19,6 +24,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
+#include <chrono>
 
 namespace kv::test {
 namespace {
@@ -125,6 +131,68 @@ TEST_F(WindowFirmware, ARefusedDropShowsTheFileAndTheReasonAndKeepsTheFirmware) 
         << boxTexts[0];
     EXPECT_EQ(window.windowTitle(), named);
     EXPECT_EQ(package::firmwareInUseLabel(), "Test firmware 9.8.7");
+}
+
+// A second start of the real program, given the package while this test's window holds
+// the single-instance guard, hands the file over and ends at once.
+class WindowHandOver : public WindowFirmware {
+  protected:
+    void handOver(const std::string& path) {
+        ChildProcess second(
+            kestrovanProgram(), {path},
+            {{"KESTROVAN_RUNTIME_DIR", runtime.path()}, {"QT_QPA_PLATFORM", "offscreen"}});
+        EXPECT_EQ(second.wait(), 0) << second.standardError();
+        EXPECT_EQ(second.standardError().find("Already in progress"), std::string::npos)
+            << second.standardError();
+    }
+
+    TempDir runtime;
+    ScopedEnv runtimeDir{"KESTROVAN_RUNTIME_DIR", runtime.path()};
+    platform::InstanceGuard guard{windowGuardName};
+};
+
+TEST_F(WindowHandOver, AnIdleWindowOpensTheHandedPackageAsIfDropped) {
+    ASSERT_EQ(guard.state(), platform::InstanceState::acquired);
+    TForm5 window(editionTextB);
+    TForm1 hidden(editionTextB, false);
+    ui::HandOverReceiver receiver(window, windowGuardName);
+    window.show();
+    const QString caption = window.windowTitle();
+    handOver(packagePath);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (window.windowTitle() == caption && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(window.windowTitle(), caption + " - Test firmware 9.8.7 (made 2026-12-17)");
+    EXPECT_TRUE(boxTexts.empty()) << boxTexts.front();
+}
+
+// A box during the update would hold the update's waits: the word comes once it ended.
+TEST_F(WindowHandOver, AWindowThatProgramsSaysSoOnceTheUpdateEndsAndKeepsItsFirmware) {
+    sim::Identity pic26k80;
+    pic26k80.deviceCode = 0x48;
+    pic26k80.boardIndex = 24;
+    pic26k80.prepCode = 0x81;
+    sim::SimConfig config;
+    config.script = {pic26k80};
+    sim::SimulatedDevice device(std::move(config));
+    ASSERT_EQ(device.start(packageComNumber), sim::StartResult::Ok);
+    saveSetting(Edition::B, std::to_string(packageComNumber - 1));
+    TForm5 window(editionTextB);
+    TForm1 hidden(editionTextB, false);
+    ui::HandOverReceiver receiver(window, windowGuardName);
+    window.show();
+    const QString caption = window.windowTitle();
+    handOver(packagePath);
+
+    window.Button1->click();
+    EXPECT_EQ(window.StatusBar1->panelText(1), "Program OK");
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find(packagePath + " arrived while an update was running and was not "
+                                             "opened. The update has ended"),
+              std::string::npos)
+        << boxTexts[0];
+    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_EQ(package::firmwarePackageInUse(), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "ui/exception_display.h"
+#include "ui/qt/hand_over_receiver.h"
 #include "ui/qt/window_set.h"
 
 #include <QApplication>
@@ -87,7 +88,8 @@ int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
     return 0;
 }
 
-int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen) {
+int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen,
+                       bool holdsGuard) {
     KestrovanApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     if (boxesOnScreen)
@@ -109,6 +111,9 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
     }
 
     QuitWithMainWindow quitWithMainWindow(mainWindow);
+    std::unique_ptr<ui::HandOverReceiver> handOver;
+    if (holdsGuard)
+        handOver = std::make_unique<ui::HandOverReceiver>(*mainWindow, windowGuardName);
     mainWindow->show();
     application.exec();
     platform::setPendingMessagesHook(nullptr);

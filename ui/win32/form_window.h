@@ -6,6 +6,7 @@
 #include "ui/win32/native_control.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv::ui::win32 {
@@ -48,6 +49,7 @@ class FormWindow : public forms::WindowSurface {
     void close();
     void cancel();
     void dropFiles(HDROP drop);
+    void openHandedFiles();
     // Tab: the next control that takes the keyboard, in the form's creation order.
     void moveFocus(bool backward);
     void restoreFocus();
@@ -75,6 +77,8 @@ class FormWindow : public forms::WindowSurface {
     SIZE frame_{};
     forms::FormEvents* events_ = nullptr;
     std::vector<std::unique_ptr<NativeControl>> controls_;
+    // Files a second start handed over, until the posted message opens them.
+    std::vector<std::string> handedFiles_;
 };
 
 } // namespace kv::ui::win32

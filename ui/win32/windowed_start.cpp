@@ -7,10 +7,12 @@
 #include "app/firmware_choice.h"
 #include "app/program_options.h"
 #include "forms/firmware_opening.h"
+#include "platform/file_path.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "ui/exception_display.h"
+#include "ui/win32/hand_over.h"
 #include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
@@ -68,6 +70,12 @@ int startWindowedProgram(int&, char**) {
     }
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
     if (guard.state() == platform::InstanceState::alreadyRunning) {
+        // A file opened while the window runs goes to that window; a plain second start,
+        // or a window that takes no file, gets the box.
+        if (parsed.options && parsed.options->firmwareFile &&
+            ui::win32::handOverToRunningWindow(
+                platform::absolutePath(*parsed.options->firmwareFile)))
+            return 0;
         platform::showMessageBox("Already in progress", buildTitleText(),
                                  platform::mbOk | platform::mbTopmost);
         return 0;
