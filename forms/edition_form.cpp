@@ -1,9 +1,11 @@
 #include "forms/edition_form.h"
 
 #include "app/saved_port.h"
+#include "engine/engine_state.h"
 #include "engine/selected_image.h"
 #include "forms/firmware_opening.h"
 #include "forms/handed_file.h"
+#include "platform/message_box.h"
 
 namespace kv::forms {
 
@@ -12,6 +14,8 @@ EditionForm::EditionForm(WindowSurface& window, Edition edition, bool ownsPort)
     registerStatusView(editionWindowOf(edition), *this);
     if (ownsPort_)
         setHandedFileReceiver(this);
+    if (const auto refusal = startRefusal(); refusal && ownsPort_)
+        statusBar().setPanelText(kv::engine.panelStatus, *refusal);
 }
 
 EditionForm::~EditionForm() {
@@ -36,10 +40,24 @@ void EditionForm::fileDropped(std::string_view path) {
             [this, file = std::string(path)] { tellFirmwareArrivedDuringRun(file, caption_); });
         return;
     }
+    const bool refusedBefore = startRefusal().has_value();
     if (!openFirmwareForWindows(std::string(path), caption_))
         return;
+    if (refusedBefore)
+        statusBar().setPanelText(kv::engine.panelStatus, "");
     kv::buildCatalogueForEngine();
     showCaption(caption_);
+}
+
+bool EditionForm::startHeld() {
+    const auto refusal = startRefusal();
+    if (!refusal)
+        return false;
+    statusBar().setPanelText(kv::engine.panelStatus, *refusal);
+    platform::showMessageBox(*refusal + ". START programs nothing until a firmware package this "
+                                        "Kestrovan takes is dropped on the window or opened.",
+                             caption_, platform::mbOk);
+    return true;
 }
 
 void EditionForm::showCaption(std::string caption) {

@@ -26,16 +26,31 @@ std::string latin1Of(const std::string& utf8) {
     return text;
 }
 
+std::optional<std::string> refusedAtStart;
+std::string lastRefusal;
+
 } // namespace
 
 bool openFirmwareForWindows(const std::string& path, const std::string& boxCaption) {
     const package::OpenedPackage opened = package::useFirmwarePackageFile(path);
-    if (opened.fault == package::PackageFault::none)
+    if (opened.fault == package::PackageFault::none) {
+        refusedAtStart.reset();
         return true;
+    }
+    lastRefusal = opened.reason;
     platform::showMessageBox(latin1Of("The firmware package " + path + " cannot be used: " +
                                       opened.reason + ". The firmware loaded before stays in use."),
                              boxCaption, platform::mbOk);
     return false;
+}
+
+void openFirmwareAtStart(const std::string& path, const std::string& boxCaption) {
+    if (!openFirmwareForWindows(path, boxCaption))
+        refusedAtStart = latin1Of("Firmware package refused: " + lastRefusal);
+}
+
+std::optional<std::string> startRefusal() {
+    return refusedAtStart;
 }
 
 void tellFirmwareArrivedDuringRun(const std::string& path, const std::string& boxCaption) {

@@ -4,6 +4,7 @@
 // through Qt's own drop event, as a file manager's does.
 #include "firmware_package/firmware_in_use.h"
 #include "firmware_package/program_trust.h"
+#include "forms/firmware_opening.h"
 #include "forms/version_form.h"
 #include "payload/key_rule.h"
 #include "platform/instance.h"
@@ -131,6 +132,38 @@ TEST_F(WindowFirmware, ARefusedDropShowsTheFileAndTheReasonAndKeepsTheFirmware) 
         << boxTexts[0];
     EXPECT_EQ(window.windowTitle(), named);
     EXPECT_EQ(package::firmwareInUseLabel(), "Test firmware 9.8.7");
+}
+
+// A package named at start and refused leaves the reason in the status and START
+// holding, until a package is dropped: the build's own firmware is never programmed in
+// its place without a word.
+TEST_F(WindowFirmware, ARefusedPackageAtStartHoldsStartUntilAPackageIsDropped) {
+    sim::SimulatedDevice device(sim::SimConfig{});
+    ASSERT_EQ(device.start(packageComNumber), sim::StartResult::Ok);
+    saveSetting(Edition::B, std::to_string(packageComNumber - 1));
+    const std::string damaged = files.path() + "/damaged.kvfw";
+    auto bytes = signedPackage(content, *signer);
+    bytes[bytes.size() / 2] ^= 1;
+    writeFile(damaged, bytes);
+    forms::openFirmwareAtStart(damaged, "Kestrovan");
+    ASSERT_EQ(boxTexts.size(), 1u);
+
+    TForm5 window(editionTextB);
+    TForm1 hidden(editionTextB, false);
+    window.show();
+    const std::string refusal =
+        "Firmware package refused: its signature does not match its contents";
+    EXPECT_TRUE(window.StatusBar1->panelText(1).toStdString().starts_with(refusal))
+        << window.StatusBar1->panelText(1).toStdString();
+    window.Button1->click();
+    EXPECT_EQ(device.status().framesReceived, 0u);
+    ASSERT_EQ(boxTexts.size(), 2u);
+    EXPECT_TRUE(boxTexts[1].starts_with(refusal)) << boxTexts[1];
+    EXPECT_TRUE(window.StatusBar1->panelText(1).toStdString().starts_with(refusal));
+
+    drop(window, packagePath);
+    EXPECT_EQ(window.StatusBar1->panelText(1), "");
+    EXPECT_FALSE(forms::startRefusal());
 }
 
 // A second start of the real program, given the package while this test's window holds

@@ -96,7 +96,7 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
         platform::setMessageBoxHook(&qtMessageBox);
     platform::setPendingMessagesHook(&processQtEvents);
     if (const auto firmware = commandLineFirmwareFile())
-        forms::openFirmwareForWindows(*firmware, buildTitleText());
+        forms::openFirmwareAtStart(*firmware, buildTitleText());
 
     WindowSet windows;
     QMainWindow* mainWindow = nullptr;

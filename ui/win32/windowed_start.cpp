@@ -82,7 +82,7 @@ int startWindowedProgram(int&, char**) {
     }
     platform::setPendingMessagesHook(&ui::win32::processPendingMessages);
     if (const auto firmware = commandLineFirmwareFile())
-        forms::openFirmwareForWindows(*firmware, buildTitleText());
+        forms::openFirmwareAtStart(*firmware, buildTitleText());
     std::unique_ptr<ui::win32::WindowSet> windows;
     try {
         windows = std::make_unique<ui::win32::WindowSet>(decideEdition(getEditionString()),
