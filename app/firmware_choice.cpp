@@ -60,9 +60,12 @@ void describeImage(const package::PackageImage& image, std::FILE* out) {
 
 } // namespace
 
+std::string refusalText(const std::string& path, const std::string& reason) {
+    return "kestrovan: " + escapedControls(path) + ": the firmware package is refused: " + reason;
+}
+
 std::string refusalText(const std::string& path, const package::OpenedPackage& opened) {
-    return "kestrovan: " + escapedControls(path) +
-           ": the firmware package is refused: " + opened.reason;
+    return refusalText(path, opened.reason);
 }
 
 std::optional<std::string> commandLineFirmwareFile() {
@@ -76,21 +79,20 @@ useFirmwareFromCommandLine(const std::string& path,
     std::vector<std::uint8_t> bytes;
     package::OpenedPackage opened = package::readPackageFile(path, bytes);
     if (opened.fault != package::PackageFault::none)
-        return refusalText(path, opened);
+        return opened.reason;
     // Compared before the package is used: a worker never programs another release than
     // the one its station checked, even for a moment.
     if (expectedSignedSha256) {
         const package::OpenedPackage read = package::checkPackage(bytes, package::programTrust());
         if (read.layoutRead && read.sha256 != *expectedSignedSha256) {
-            opened.reason = "it is not the package the station checked (signed part SHA-256 " +
-                            read.sha256 + ", the station checked " + *expectedSignedSha256 + ")";
-            return refusalText(path, opened);
+            return "it is not the package the station checked (signed part SHA-256 " + read.sha256 +
+                   ", the station checked " + *expectedSignedSha256 + ")";
         }
     }
     opened = package::useFirmwarePackageBytes(bytes);
     if (opened.fault == package::PackageFault::none)
         return std::nullopt;
-    return refusalText(path, opened);
+    return opened.reason;
 }
 
 int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* errors) {

@@ -115,8 +115,9 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
     if (options.firmwareFile) {
         if (const auto refused =
                 useFirmwareFromCommandLine(*options.firmwareFile, options.expectedSignedSha256)) {
-            std::fprintf(stderr, "%s\n", refused->c_str());
-            // A station reads only the standard output of its workers.
+            std::fprintf(stderr, "%s\n", refusalText(*options.firmwareFile, *refused).c_str());
+            // A station reads only the standard output of its workers; it names the file
+            // its operator gave, not the worker's copy.
             if (options.events)
                 EventStream(stdout).write("refused", {{"reason", *refused}});
             return exitUsage;

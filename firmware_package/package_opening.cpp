@@ -128,7 +128,12 @@ OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>
     return {};
 }
 
+// Opening a pipe or a device waits for its other end, and reading it takes what it
+// holds: only a plain file is looked into.
 bool beginsAsPackage(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(platform::filePath(path), error))
+        return false;
     std::ifstream in(platform::filePath(path), std::ios::binary);
     std::array<char, packageMagic.size()> start{};
     return in.read(start.data(), start.size()) &&

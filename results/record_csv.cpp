@@ -271,7 +271,7 @@ bool RecordCsvReader::readHeader(std::string_view line) {
         line.remove_suffix(1);
     columnOfField_.clear();
     bool hasTime = false;
-    olderHeader_ = true;
+    positionalHeader_ = true;
     for (const auto& name : splitFields(line)) {
         int column = -1;
         for (std::size_t i = 0; i < columnNames.size(); ++i) {
@@ -279,10 +279,9 @@ bool RecordCsvReader::readHeader(std::string_view line) {
                 column = static_cast<int>(i);
         }
         hasTime = hasTime || column == 0;
-        olderHeader_ = olderHeader_ && column == static_cast<int>(columnOfField_.size());
+        positionalHeader_ = positionalHeader_ && column == static_cast<int>(columnOfField_.size());
         columnOfField_.push_back(column);
     }
-    olderHeader_ = olderHeader_ && columnOfField_.size() < columnNames.size();
     return hasTime;
 }
 
@@ -290,12 +289,13 @@ std::optional<StationRecord> RecordCsvReader::readLine(std::string_view line) co
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     const auto fields = splitFields(line);
-    // A newer Kestrovan appends its lines to a file an older one began (a header is
-    // written only into an empty file), and one newer still to the same file: under an
-    // older header, a line as wide as any later Kestrovan writes is read by position.
+    // A header is written only into an empty file: a newer Kestrovan appends its lines to
+    // a file an older one began, and an older one (a station rolled back the same day) to
+    // a file a newer one began. Under a header of Kestrovan's own columns in their order,
+    // a line as wide as any Kestrovan writes is read by position.
     const bool byHeader = fields.size() == columnOfField_.size();
     const bool byPosition =
-        olderHeader_ && fields.size() > columnOfField_.size() &&
+        positionalHeader_ && !byHeader &&
         std::find(writtenWidths.begin(), writtenWidths.end(), fields.size()) != writtenWidths.end();
     if (!byHeader && !byPosition)
         return std::nullopt;

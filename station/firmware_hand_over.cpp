@@ -1,10 +1,13 @@
 #include "station/firmware_hand_over.h"
 
 #include "platform/file_path.h"
+#include "platform/private_files.h"
 #include "platform/temp_dir.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 namespace kv {
@@ -13,16 +16,34 @@ std::optional<FirmwareHandOver> FirmwareHandOver::make(std::span<const std::uint
                                                        std::string& why) {
     const auto folder = platform::makePrivateTempDir("kestrovan-package");
     if (!folder) {
-        why = "cannot make a private folder for the workers' copy of the firmware package";
+        why = "cannot make a private folder for the workers' copy of the firmware package in "
+              "the system's temporary folder (TMPDIR, or TEMP on Windows)";
         return std::nullopt;
     }
     FirmwareHandOver handOver(*folder, *folder + "/checked.kvfw", signedSha256);
-    std::ofstream out(platform::filePath(handOver.copyPath_), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()),
-              static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-        why = "cannot write the workers' copy of the firmware package in " + *folder;
+    // The folder is gone with handOver by the time the operator reads this: the message
+    // names where it was made, and the system's own reason (a full disk, a quota).
+    const std::string place = "in the system's temporary folder (TMPDIR, or TEMP on Windows)";
+    std::string cause;
+    if (!platform::createPrivateFile(handOver.copyPath_, cause)) {
+        why = "cannot write the workers' copy of the firmware package " + place + ": " + cause;
+        return std::nullopt;
+    }
+    std::FILE* out = platform::openFile(handOver.copyPath_, "wb");
+    bool written = out != nullptr;
+    int error = errno;
+    if (written &&
+        (std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fflush(out) != 0)) {
+        written = false;
+        error = errno;
+    }
+    if (out && std::fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        why = "cannot write the workers' copy of the firmware package " + place + ": " +
+              std::strerror(error);
         return std::nullopt;
     }
     return handOver;

@@ -107,6 +107,7 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
             return refuse(exitCode, exitFailure, why);
         station->firmware.emplace(std::move(*handOver));
         station->setup.firmwareArguments = station->firmware->workerArguments();
+        station->setup.firmwareName = *options.firmwareFile;
     }
     station->setup.once = options.once;
     if (options.onceWaitSeconds)

@@ -4,6 +4,7 @@
 #include "app/program_options.h"
 #include "app/trimmed_text.h"
 #include "engine/outcome_report.h"
+#include "platform/escaped_controls.h"
 #include "platform/port_lock.h"
 #include "platform/station_identity.h"
 #include "serial/port_list.h"
@@ -361,7 +362,8 @@ void StationSupervisor::refusePackage(const std::string& reason) {
         return;
     packageRefused_ = true;
     anyFailure_ = true;
-    view_.showMessage(reason + "; the station starts no further worker");
+    view_.showMessage(escapedControls(setup_.firmwareName) + ": the firmware package is refused: " +
+                      reason + "; the station starts no further worker");
     stopSearches();
 }
 

@@ -66,6 +66,9 @@ struct StationSetup {
     // What an update worker's command line carries for the firmware package the station
     // checked (station/firmware_hand_over.h); empty for the build's own firmware.
     std::vector<std::string> firmwareArguments;
+    // The package file as the operator named it, for a worker's refusal: the workers open
+    // a private copy, whose name means nothing to the operator.
+    std::string firmwareName;
 };
 
 class StationSupervisor {
@@ -85,6 +88,9 @@ class StationSupervisor {
     // True once a record could not be written: the station ends when its running
     // workers have, and its message must stay in front of the operator.
     bool logBroken() const { return logBroken_; }
+    // True once the log broke or a worker refused the firmware package: the station's
+    // window stays open with the message after the station has ended.
+    bool messageMustStay() const { return logBroken_ || packageRefused_; }
 
   private:
     struct Port;

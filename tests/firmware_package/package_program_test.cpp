@@ -303,8 +303,10 @@ TEST_F(StationPackageTest, EveryDeviceGetsTheCheckedPackageWhateverBecomesOfItsF
     cut.resize(cut.size() / 2);
     test::writeFile(packagePath, cut);
     auto second = deviceOn(6);
-    while (supervisor.step(50)) {
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (supervisor.step(50) && std::chrono::steady_clock::now() < until) {
     }
+    ASSERT_FALSE(supervisor.step(0)) << "the station did not end: " << logText();
     EXPECT_EQ(supervisor.exitStatus(), 0) << logText();
     for (const auto* device : {first.get(), second.get()}) {
         EXPECT_TRUE(holdsPackageImage(*device));
@@ -337,6 +339,14 @@ TEST_F(StationPackageTest, AWorkerThatRefusesItsPackageSaysWhyOnceAndNoWorkerFol
         return m.find("it is not the package the station checked") != std::string::npos;
     });
     EXPECT_EQ(refusals, 1) << ::testing::PrintToString(view.messages);
+    // The operator's file, named once: the copy is gone with the station.
+    for (const std::string& message : view.messages) {
+        if (message.find("refused") == std::string::npos)
+            continue;
+        EXPECT_TRUE(message.starts_with(packagePath + ": the firmware package is refused: "))
+            << message;
+        EXPECT_EQ(message.find(station->firmware->copyPath()), std::string::npos) << message;
+    }
     EXPECT_EQ(logText().find("worker ended"), std::string::npos) << logText();
     EXPECT_EQ(first->status().framesReceived, 0u);
     EXPECT_EQ(second->status().framesReceived, 0u);

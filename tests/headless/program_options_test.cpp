@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -132,6 +137,9 @@ TEST(ProgramOptions, AnArrivingFileIsAPackageByItsNameOrItsContentAndNeverIgnore
     const std::string named = write("release.kvfw", "anything");
     const std::string byContent = write("release", magic + "rest");
     const std::string other = write("notes.txt", "KVFW but not the magic");
+    // Opening a pipe waits for its writer: only a plain file is looked into.
+    const std::string pipe = folder + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> arguments;
         bool accepted;
@@ -148,16 +156,30 @@ TEST(ProgramOptions, AnArrivingFileIsAPackageByItsNameOrItsContentAndNeverIgnore
         {{"--station", other}, false, {}},
         {{byContent, other}, false, {}},
         {{other, other}, false, {}},
+        {{pipe}, true, pipe},
+        {{"--headless", pipe}, false, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const auto parsed = parseProgramOptions(c.arguments);
-        ASSERT_EQ(parsed.options.has_value(), c.accepted) << parsed.error;
-        if (c.accepted)
-            EXPECT_EQ(parsed.options->firmwareFile, c.firmwareFile);
-        else
-            EXPECT_NE(parsed.error.find(c.arguments.back()), std::string::npos) << parsed.error;
-    }
+    // A parse that waits on the pipe is let go, so that the case fails rather than hangs.
+    std::promise<void> parsedAll;
+    std::thread parsing([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.arguments));
+            const auto parsed = parseProgramOptions(c.arguments);
+            EXPECT_EQ(parsed.options.has_value(), c.accepted) << parsed.error;
+            if (parsed.options && c.accepted)
+                EXPECT_EQ(parsed.options->firmwareFile, c.firmwareFile);
+            else if (!c.accepted)
+                EXPECT_NE(parsed.error.find(c.arguments.back()), std::string::npos)
+                    << parsed.error;
+        }
+        parsedAll.set_value();
+    });
+    const auto parsedAllNow = parsedAll.get_future();
+    const bool ended = parsedAllNow.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (parsedAllNow.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    parsing.join();
+    EXPECT_TRUE(ended) << "the options were still being read after 10 s";
 }
 
 // The station hands its workers the digest of the package it checked; nobody else may.

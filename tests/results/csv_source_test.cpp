@@ -102,6 +102,31 @@ TEST(CsvSource, ExportsAFolderOfOlderEmptyAndCurrentFilesInTimeOrder) {
                                  line(7));
 }
 
+// A file begun under a newer header, then appended to by an older Kestrovan (a station
+// rolled back the same day).
+TEST(CsvSource, ReadsOlderLinesAppendedUnderANewerHeader) {
+    const std::size_t widths[] = {columnsBeforeStation, columnsBeforeFirmware, columnsBeforeMadeAt,
+                                  columnsNow};
+    for (const std::size_t begun : {columnsBeforeFirmware, columnsBeforeMadeAt, columnsNow}) {
+        SCOPED_TRACE(begun);
+        test::TempDir folder;
+        std::string text = headerOf(begun) + lineOf(begun, 0);
+        std::string expected = recordCsvHeader() + recordCsvLine(keptIn(begun, 0));
+        int n = 1;
+        for (const std::size_t columns : widths) {
+            if (columns >= begun)
+                continue;
+            text += lineOf(columns, n);
+            expected += recordCsvLine(keptIn(columns, n));
+            ++n;
+        }
+        const auto exported =
+            test::exportOf("csv:" + writeFile(folder.path(), "kestrovan.csv", text));
+        ASSERT_EQ(exported.status, 0) << exported.error;
+        EXPECT_EQ(exported.text, expected);
+    }
+}
+
 TEST(CsvSource, AFileThatCannotBeReadFailsTheExportNamingItsLine) {
     std::string signedTime = line(1);
     signedTime.replace(signedTime.find("T07:01:00Z"), 10, "T07:-1:00Z");

@@ -2,6 +2,7 @@
 #include "app/program_options.h"
 #include "platform/escaped_controls.h"
 #include "results/record_csv.h"
+#include "station/firmware_hand_over.h"
 #include "station/station_log.h"
 #include "station/station_supervisor.h"
 #include "station/station_terminal_view.h"
@@ -10,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kv {
@@ -162,6 +167,29 @@ TEST(StationLogTest, PathShownFollowsTheDayAcrossMidnightUtc) {
     ASSERT_TRUE(station.step(0));
     EXPECT_EQ(view.paths.back(), folder.path() + "/station-2026-12-17.csv");
     EXPECT_EQ(view.paths.size(), 2u) << "each path is shown once";
+}
+
+// A full disk (here a file size limit) is said with the system's reason and where the
+// copy was being made, not with a folder that is gone by the time it is read.
+TEST(FirmwareHandOverTest, ACopyThatCannotBeWrittenSaysWhyAndWhere) {
+    test::TempDir temp;
+    test::ScopedEnv tmpdir("TMPDIR", temp.path());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string why;
+    const auto handOver =
+        FirmwareHandOver::make(std::vector<std::uint8_t>(100000, 0x5A), std::string(64, 'a'), why);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(handOver);
+    EXPECT_NE(why.find(std::string("TMPDIR, or TEMP on Windows): ") + std::strerror(EFBIG)),
+              std::string::npos)
+        << why;
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the folder goes with the failure";
 }
 
 TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {
