@@ -35,6 +35,9 @@ struct UsbSerialBridge {
     std::uint16_t product;
     std::string_view chip;
     std::string_view driver;
+    // False for a chip in a mode without a serial port (WCH's CH341 as a parallel, I2C
+    // and SPI bridge): no driver gives it a COM port.
+    bool serial = true;
 };
 
 // The bridge of the ids; none for any other device (Microchip's own ids are the bridges

@@ -30,6 +30,8 @@ class EventStatusView : public StatusView, public ProgressControl, public Status
     void announceFirmware(const package::OpenedPackage& package);
     // The verdict event; success and exitStatus are the run's.
     void announceVerdict(bool success, int exitStatus);
+    // Whether the last run's found event was written: a device answered its search.
+    bool deviceFound() const { return found_; }
 
     void showVerdict(std::string_view text, Colour colour, bool success) override;
     void showNote(std::string_view text, Colour colour) override;

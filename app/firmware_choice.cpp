@@ -1,8 +1,6 @@
 #include "app/firmware_choice.h"
 
-#include "app/command_line.h"
 #include "app/headless_run.h"
-#include "app/program_options.h"
 #include "engine/device_table.h"
 #include "firmware_package/firmware_in_use.h"
 #include "firmware_package/made_at.h"
@@ -66,11 +64,6 @@ std::string refusalText(const std::string& path, const std::string& reason) {
 
 std::string refusalText(const std::string& path, const package::OpenedPackage& opened) {
     return refusalText(path, opened.reason);
-}
-
-std::optional<std::string> commandLineFirmwareFile() {
-    const ParsedOptions parsed = parseProgramOptions(commandLineArguments());
-    return parsed.options ? parsed.options->firmwareFile : std::nullopt;
 }
 
 std::optional<std::string>

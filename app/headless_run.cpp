@@ -12,6 +12,8 @@
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "engine/presence_watch.h"
+#include "engine/receive_path.h"
+#include "engine/write_watch.h"
 #include "firmware_package/firmware_in_use.h"
 #include "firmware_package/made_at.h"
 #include "platform/adapter_driver.h"
@@ -35,25 +37,60 @@ void onInterrupt() {
     stopRequested = true;
 }
 
-// The engine hands control to the front-end between its 5 ms steps: that is where a
-// Ctrl-C becomes the stop button's request, on the engine's own thread.
+// The engine hands control to the front-end between the steps of its waits: that is
+// where a Ctrl-C becomes the stop button's request, on the engine's own thread.
 void takeStopRequest() {
     if (stopRequested.exchange(false))
         requestStop();
 }
+
+// Without a window nothing needs the engine's 5 ms steps but the stop request, which a
+// step this long takes at most twice its length to see (a signal ends the wait it
+// arrives in at once). A station's worker then wakes once or twice per frame rather
+// than every 5 ms, and a watch a few times per poll; replies end a wait as they arrive.
+constexpr int headlessWaitStepMs = 100;
 
 class InterruptAsStop {
   public:
     InterruptAsStop() {
         platform::installStopHandler(&onInterrupt);
         platform::setPendingMessagesHook(&takeStopRequest);
+        setWaitStepMs(headlessWaitStepMs);
     }
     ~InterruptAsStop() {
+        setWaitStepMs(0);
         platform::setPendingMessagesHook(nullptr);
         platform::removeStopHandler();
     }
     InterruptAsStop(const InterruptAsStop&) = delete;
     InterruptAsStop& operator=(const InterruptAsStop&) = delete;
+};
+
+// With events the run says when its first frame goes out: a station's worker holds
+// nothing itself, its station holds the system until it has recorded the verdict. The
+// hold of the caller, if any, is told as well.
+class WritingEvent : public WriteWatch {
+  public:
+    WritingEvent(EventStream& stream, WriteWatch* hold) : stream_(stream), hold_(hold) {
+        setWriteWatch(this);
+    }
+    ~WritingEvent() override { setWriteWatch(hold_); }
+    WritingEvent(const WritingEvent&) = delete;
+    WritingEvent& operator=(const WritingEvent&) = delete;
+
+    void writingBegins(int comNumber) override {
+        if (hold_)
+            hold_->writingBegins(comNumber);
+        stream_.write("writing");
+    }
+    void writingEnds() override {
+        if (hold_)
+            hold_->writingEnds();
+    }
+
+  private:
+    EventStream& stream_;
+    WriteWatch* hold_;
 };
 
 // The pause between two polls of --until-gone.
@@ -108,7 +145,7 @@ void setUpEdition(Edition edition, std::string_view editionText, StatusBarContro
 
 } // namespace
 
-int runHeadless(const ProgramOptions& options, std::string_view editionText) {
+int runHeadless(const ProgramOptions& options, std::string_view editionText, WriteWatch* hold) {
     // A station worker whose station has gone must end its run, not die mid-transfer.
     platform::prepareProcessSignals();
     // The package is checked before any port is opened or any view shows a run.
@@ -168,20 +205,17 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         if (const std::string hint = latencyTimerHint(comNumber, latencyTimerMs); !hint.empty())
             std::printf("%s\n", hint.c_str());
     }
-    bool succeeded = false;
-    int watchStatus = exitSuccess;
-    {
-        InterruptAsStop interrupts;
-        if (options.untilGone)
-            watchStatus = watchUntilGone(stream);
-        else
-            succeeded = pressStart(edition, progress, statusBar).succeeded;
-    }
+    std::optional<WritingEvent> writingEvent;
+    if (options.events)
+        writingEvent.emplace(stream, hold);
+    InterruptAsStop interrupts;
     if (options.untilGone) {
+        const int watchStatus = watchUntilGone(stream);
         portClose(engine.portIndex);
         unregisterStatusView(window);
         return watchStatus;
     }
+    const bool succeeded = pressStart(edition, progress, statusBar).succeeded;
     if (options.events)
         events.announceVerdict(succeeded, succeeded ? exitSuccess : exitFailure);
     else
@@ -193,6 +227,10 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText) {
         if (!hint.empty())
             std::fprintf(stderr, "kestrovan: %s\n", hint.c_str());
     }
+    // The station's one process per device: the port stays open from the run to the
+    // watch. A run that was stopped has no device left to watch for.
+    if (options.thenUntilGone && events.deviceFound() && lastRunOutcome() != RunOutcome::userAbort)
+        watchUntilGone(stream);
 
     portClose(engine.portIndex);
     unregisterStatusView(window);

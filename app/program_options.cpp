@@ -1,17 +1,17 @@
 #include "app/program_options.h"
 
+#include "app/worker_command_line.h"
 #include "firmware_package/package_opening.h"
 #include "platform/escaped_controls.h"
+#include "platform/time_zone.h"
 #include "results/record_csv.h"
 #include "results/store_address.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kv {
 namespace {
 
-constexpr int highestComNumber = 257;
 constexpr std::string_view simPrefix = "--sim-";
 
 ParsedOptions refuse(std::string why) {
@@ -68,6 +68,26 @@ std::optional<std::string> resultsRefusal(ProgramOptions& options, bool stationA
     const bool exporting = options.mode == ProgramMode::resultsExport || reporting;
     if (!exporting && (options.exportQuery.since || options.exportQuery.until))
         return "--since and --until need --results-export or --results-report";
+    if (options.timeZone && !reporting)
+        return "--time-zone needs --results-report";
+    if (reporting) {
+        const auto zone = platform::TimeZone::named(options.timeZone.value_or(""));
+        if (!zone)
+            return "--time-zone: no such zone in the system's zone data: " +
+                   escapedControls(*options.timeZone);
+        options.exportQuery.timeZone = options.timeZone.value_or("");
+        // A date alone is the plant's midnight: the UTC time whose wall clock there reads
+        // 00:00 (the offset of that moment, found from the offset of the naive time).
+        for (const auto& [time, isDate] :
+             {std::pair{&options.exportQuery.since, options.sinceIsDate},
+              std::pair{&options.exportQuery.until, options.untilIsDate}}) {
+            if (*time && isDate)
+                **time -= zone->offsetAt(**time - zone->offsetAt(**time));
+        }
+    }
+    if (options.exportQuery.since && options.exportQuery.until &&
+        *options.exportQuery.since > *options.exportQuery.until)
+        return "--since must not be after --until";
     if (options.exportQuery.failedOnly && options.mode != ProgramMode::resultsExport)
         return "--failed needs --results-export";
     if (options.reportOutput && !reporting)
@@ -104,6 +124,10 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
             return "--events needs --headless";
         if (options.untilGone && !options.events)
             return "--until-gone needs --events";
+        if (options.thenUntilGone && !options.events)
+            return "--then-until-gone needs --events";
+        if (options.untilGone && options.thenUntilGone)
+            return "--until-gone programs nothing: --then-until-gone cannot go with it";
         if (options.expectedSignedSha256 &&
             (!options.firmwareFile || options.mode != ProgramMode::headless))
             return "--firmware-signed-sha256 needs --headless and --firmware";
@@ -111,8 +135,10 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
     }
     if (options.mode != ProgramMode::windowed && options.mode != ProgramMode::headless)
         return "--station cannot be combined with other modes";
-    if (options.events || options.untilGone || options.expectedSignedSha256)
-        return "--events, --until-gone and --firmware-signed-sha256 are for one port, not for "
+    if (options.events || options.untilGone || options.thenUntilGone ||
+        options.expectedSignedSha256)
+        return "--events, --until-gone, --then-until-gone and --firmware-signed-sha256 are for "
+               "one port, not for "
                "--station";
     if (!options.simulatorArguments.empty())
         return "--sim- options cannot be used with --station";
@@ -137,22 +163,6 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
 }
 
 } // namespace
-
-std::optional<int> parseComName(const std::string& text) {
-    if (text.size() < 4 || text.size() > 6)
-        return std::nullopt;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != "COM"[i])
-            return std::nullopt;
-    }
-    const std::string digits = text.substr(3);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0')
-        return std::nullopt;
-    const int number = std::stoi(digits);
-    if (number < 1 || number > highestComNumber)
-        return std::nullopt;
-    return number;
-}
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     ProgramOptions options;
@@ -233,7 +243,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             if (options.logFile->empty())
                 return refuse("--log needs a file name");
         } else if (named("--results") || named("--results-export") || named("--results-report") ||
-                   named("--station-name") || named("--output")) {
+                   named("--station-name") || named("--output") || named("--time-zone")) {
             const std::string name = argument.substr(0, argument.find('='));
             const auto value = valueOf(name);
             if (!value || value->empty())
@@ -244,6 +254,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 options.stationName = value;
             } else if (name == "--output") {
                 options.reportOutput = value;
+            } else if (name == "--time-zone") {
+                options.timeZone = value;
             } else {
                 const bool report = name == "--results-report";
                 if (!setMode(report ? ProgramMode::resultsReport : ProgramMode::resultsExport))
@@ -258,6 +270,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
                 return refuse(name +
                               " needs a UTC time such as 2026-12-16 or 2026-12-16T07:00:00Z");
             (name == "--since" ? options.exportQuery.since : options.exportQuery.until) = time;
+            (name == "--since" ? options.sinceIsDate : options.untilIsDate) = value->size() == 10;
         } else if (argument == "--failed") {
             options.exportQuery.failedOnly = true;
         } else if (named("--firmware") || named("--firmware-info")) {
@@ -270,16 +283,16 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.firmwareFile = value;
             if (name == "--firmware-info" && !setMode(ProgramMode::firmwareInfo))
                 return refuse("--firmware-info cannot be combined with other modes");
-        } else if (named("--firmware-signed-sha256")) {
-            const auto value = valueOf("--firmware-signed-sha256");
-            if (!value || value->size() != 64 ||
-                value->find_first_not_of("0123456789abcdef") != std::string::npos)
-                return refuse("--firmware-signed-sha256 needs 64 lowercase hexadecimal digits");
+        } else if (named(expectedPackageOption)) {
+            const auto value = valueOf(expectedPackageOption);
+            if (!value || !isSignedSha256Text(*value))
+                return refuse(std::string(expectedPackageOption) +
+                              " needs 64 lowercase hexadecimal digits");
             options.expectedSignedSha256 = value;
-        } else if (argument == "--events") {
-            options.events = true;
-        } else if (argument == "--until-gone") {
-            options.untilGone = true;
+        } else if (takeWorkerFlag(argument, options)) {
+            continue;
+        } else if (argument == "-v" || argument == "--verbose") {
+            options.verbose = true;
         } else if (argument.starts_with(simPrefix) && argument.size() > simPrefix.size()) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
@@ -343,6 +356,9 @@ std::span<const OptionHelp> programOptionHelp() {
         {"--events", "",
          "with --headless: the run as JSON Lines on standard output\n(the README describes every "
          "event)"},
+        {"--verbose", "",
+         "with --headless: also say when the system could not be\nheld against shutdown and "
+         "sleep while writing (-v)"},
         {"--station", "",
          "program many devices at once, one worker per port:\nevery --port named, else every port "
          "--list-ports shows\n(ports that appear later join); with --headless a\nterminal view "
@@ -371,6 +387,9 @@ std::span<const OptionHelp> programOptionHelp() {
          "with --results-export or --results-report: records\nfrom TIME on (UTC, 2026-12-16 or "
          "2026-12-16T07:00:00Z)"},
         {"--until", "TIME", "with --results-export or --results-report: records\nbefore TIME"},
+        {"--time-zone", "NAME",
+         "with --results-report: the zone of its days and of\n--since and --until dates "
+         "(Europe/Rome, UTC; default:\nthe machine's local time)"},
         {"--failed", "", "with --results-export: failed records only"},
         {"--firmware", "FILE",
          "program the images of a signed firmware package (.kvfw)\ninstead of the build's own; "

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of kestrovan. Everything but the windowed program is decided here,
 // before any window system object exists.
+#include "app/com_name.h"
 #include "results/result_store.h"
 
 #include <optional>
@@ -34,6 +35,11 @@ struct ProgramOptions {
     bool events = false;
     // --until-gone (with --events): poll until the device has left, program nothing.
     bool untilGone = false;
+    // --then-until-gone (with --events): after the verdict on a device that answered,
+    // poll as --until-gone does until it has left; the exit status stays the update's.
+    bool thenUntilGone = false;
+    // -v, --verbose (with --headless): also say what kept the system from being held.
+    bool verbose = false;
     // The station (--station): every --port in order, --once, --log FILE, --simulate N,
     // and whether --headless asked for the terminal view.
     std::vector<int> stationPorts;
@@ -52,6 +58,11 @@ struct ProgramOptions {
     ResultQuery exportQuery;
     // --output FILE: where --results-report writes its page (standard output without).
     std::optional<std::string> reportOutput;
+    // --time-zone: the zone of a report's days (default: the machine's local time).
+    std::optional<std::string> timeZone;
+    // --since or --until named a date alone: with --results-report, the plant's midnight.
+    bool sinceIsDate = false;
+    bool untilIsDate = false;
     // The firmware package to program (--firmware FILE, or FILE.kvfw alone for the
     // window), or the one --firmware-info describes.
     std::optional<std::string> firmwareFile;
@@ -69,9 +80,6 @@ struct ParsedOptions {
 // The arguments after the program name. Arguments that are no option of ours (the
 // windowed program's "\P") are left to the windowed program.
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments);
-
-// "COM<n>" with n from 1 to 257, in any letter case; nothing otherwise.
-std::optional<int> parseComName(const std::string& text);
 
 // One option as --help, the manual page and the shell completion show it: the option as
 // typed, its argument (empty for a flag) and what it does, lines separated by '\n'.

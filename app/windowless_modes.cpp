@@ -6,12 +6,27 @@
 #include "app/headless_run.h"
 #include "app/list_ports.h"
 #include "app/program_options.h"
+#include "app/system_hold_watch.h"
+#include "report/result_report.h"
 #include "results/result_export.h"
-#include "results/result_report.h"
 
 #include <cstdio>
 
 namespace kv {
+namespace {
+
+void tellOnStandardError(const std::string& line) {
+    std::fprintf(stderr, "kestrovan: %s\n", line.c_str());
+}
+
+// kestrovan --headless, with --events or without, holds the system from a device's first
+// frame to its verdict; only the station's worker program leaves the hold to its station.
+int runHeldHeadless(const ProgramOptions& options) {
+    SystemHoldWatch hold(options.verbose ? &tellOnStandardError : nullptr);
+    return runHeadless(options, getEditionText(), &hold);
+}
+
+} // namespace
 
 std::optional<int> runWindowlessMode(int argc, char** argv) {
     setCommandLine(argc, argv);
@@ -32,7 +47,7 @@ std::optional<int> runWindowlessMode(int argc, char** argv) {
     case ProgramMode::firmwareInfo:
         return describeFirmwarePackage(*parsed.options->firmwareFile, stdout, stderr);
     case ProgramMode::headless:
-        return runHeadless(*parsed.options, getEditionText());
+        return runHeldHeadless(*parsed.options);
     case ProgramMode::resultsExport:
         return exportResults(parsed.options->exportAddress, parsed.options->exportQuery, stdout,
                              stderr);

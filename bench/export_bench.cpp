@@ -1,6 +1,7 @@
 // kestrovan --results-export of 100,000 records from each backend: daily CSV files, an
 // SQLite file and a PostgreSQL server of its own (started for the run). Prints the time
 // of each export (the median of the rounds); passes or fails nothing.
+#include "bench/bench_figures.h"
 #include "results/postgres_connection.h"
 #include "results/record_columns.h"
 #include "results/record_csv.h"
@@ -22,8 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int recordCount = 100000;
-constexpr int rounds = 5;
+const int recordCount = kv::bench::scaled(100000, 500);
+const int rounds = kv::bench::scaled(5, 1);
 
 kv::StationRecord benchRecord(int n) {
     kv::StationRecord record = kv::test::sampleRecord(n % 1000);

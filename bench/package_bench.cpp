@@ -24,7 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t benchScrambleKey = 0x5A;
-constexpr int rounds = 25;
+const int rounds = kv::bench::scaled(25, 1);
 constexpr double openTargetMs = 20;
 
 struct BenchSlot {

@@ -1,10 +1,11 @@
-// kestrovan --results-report over a line's records: 1,000,000 in an SQLite file and in a
-// PostgreSQL server of its own (started for the run), 100,000 in daily CSV files. The
-// targets: 3 s for each database, 2 s for the CSV files. Prints the time of each report
+// kestrovan --results-report over a line's records: 1,000,000 in an SQLite file, in a
+// PostgreSQL server of its own (started for the run) and in daily CSV files. The
+// targets: 3 s for each database, 5 s for the CSV files. Prints the time of each report
 // (the median of the rounds) and whether it is within its target; passes or fails nothing.
+#include "bench/bench_figures.h"
+#include "report/result_report.h"
 #include "results/postgres_connection.h"
 #include "results/record_csv.h"
-#include "results/result_report.h"
 #include "results/schema.h"
 #include "results/sqlite_database.h"
 #include "tests/results/sample_records.h"
@@ -21,9 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int databaseRecords = 1000000;
-constexpr int csvRecords = 100000;
-constexpr int rounds = 3;
+const int databaseRecords = kv::bench::scaled(1000000, 2000);
+const int csvRecords = kv::bench::scaled(1000000, 2000);
+const int rounds = kv::bench::scaled(3, 1);
 
 // Record n of a line of four stations, 20 s apart: every third a 33FJ64, two failures in
 // ten, no device on every fiftieth, forty adapters.
@@ -49,13 +50,19 @@ kv::StationRecord lineRecord(int n) {
     return record;
 }
 
+// The columns the fill gives; later columns keep their defaults.
+constexpr const char* benchColumns =
+    "record_id, time, station, port, usb_serial, usb_location, device, code, bios, board, prep, "
+    "image_column, image_row, image_bytes, image_sha256, verdict, success, duration_ms, resends";
+
 // The same records made by the database itself: the bench measures the report, not a
 // million inserts from here.
 std::string fillSql(kv::SqlDialect dialect) {
     if (dialect == kv::SqlDialect::sqlite)
         return "WITH RECURSIVE seq(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM seq WHERE n < " +
-               std::to_string(databaseRecords - 1) +
-               ") INSERT INTO station_records SELECT printf('00000000-0000-4000-8000-%012d', n), "
+               std::to_string(databaseRecords - 1) + ") INSERT INTO station_records (" +
+               std::string(benchColumns) +
+               ") SELECT printf('00000000-0000-4000-8000-%012d', n), "
                "strftime('%Y-%m-%dT%H:%M:%SZ', 1797379200 + n * 20, 'unixepoch'), "
                "'bench-' || (n % 4), 'COM' || (33 + n % 3), 'A' || (n % 40), '1-1', "
                "CASE WHEN n % 50 = 49 THEN '' WHEN n % 3 = 0 THEN '33FJ64' ELSE '18F26k80' END, "
@@ -65,7 +72,8 @@ std::string fillSql(kv::SqlDialect dialect) {
                "' CHK Error !! ' ELSE ' Program OK ' END, "
                "n % 50 <> 49 AND n % 10 <> 3 AND n % 10 <> 7, 4000 + n * 37 % 900, n % 4 "
                "FROM seq";
-    return "INSERT INTO station_records SELECT ('00000000-0000-4000-8000-' || lpad(n::text, 12, "
+    return "INSERT INTO station_records (" + std::string(benchColumns) +
+           ") SELECT ('00000000-0000-4000-8000-' || lpad(n::text, 12, "
            "'0'))::uuid, to_timestamp(1797379200 + n * 20), 'bench-' || (n % 4), 'COM' || (33 + "
            "n % 3), 'A' || (n % 40), '1-1', CASE WHEN n % 50 = 49 THEN '' WHEN n % 3 = 0 THEN "
            "'33FJ64' ELSE '18F26k80' END, CASE WHEN n % 50 = 49 THEN NULL WHEN n % 3 = 0 THEN 72 "
@@ -124,12 +132,13 @@ int main() {
             csv << kv::recordCsvLine(record);
         }
     }
-    print("100,000 records, csv:DIR", reportMs("csv:" + folder.path()), 2000);
+    const std::string count = std::to_string(databaseRecords) + " records, ";
+    print((count + "csv:DIR").c_str(), reportMs("csv:" + folder.path()), 5000);
 
     kv::SqliteDatabase sqlite;
     if (!sqlite.openForRecords(folder.path() + "/results.db") || !fill(sqlite))
         return 1;
-    print("1,000,000 records, sqlite:PATH", reportMs("sqlite:" + folder.path() + "/results.db"),
+    print((count + "sqlite:PATH").c_str(), reportMs("sqlite:" + folder.path() + "/results.db"),
           3000);
 
     auto& server = kv::test::PostgresServer::shared();
@@ -140,6 +149,6 @@ int main() {
     }
     if (!postgres.execute("SET statement_timeout = 0") || !fill(postgres))
         return 1;
-    print("1,000,000 records, postgresql://", reportMs(server.uri()), 3000);
+    print((count + "postgresql://").c_str(), reportMs(server.uri()), 3000);
     return 0;
 }

@@ -2,6 +2,7 @@
 // whose far end stays silent, in both wait modes. The quiet gap before each poll is the
 // figure to watch: a silent line should add nothing to the 100 waits of 100 ms.
 // Prints figures; passes or fails nothing.
+#include "bench/bench_figures.h"
 #include "engine/device_search.h"
 #include "engine/engine_state.h"
 #include "engine/receive_path.h"
@@ -42,7 +43,7 @@ double searchSeconds(const kv::test::PtyPort& port, kv::WaitMode mode) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kv::bench::scaled(3, 1);
     kv::test::PtyPort port(benchCom);
     std::printf("search with no answer: %d polls of %d ms, %d runs per mode\n", kv::searchPollCount,
                 kv::searchPollWaitMs, runs);

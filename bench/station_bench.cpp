@@ -1,9 +1,9 @@
-// 8, 16 and 32 simulated devices (kestrovan-devsim processes, line timing on)
+// 8, 32 and 64 simulated devices (kestrovan-devsim processes, line timing on)
 // programmed at once by one station recording to CSV (and, with 8 devices, to
-// PostgreSQL through its outbox), side by side with the same devices updated one after
-// the other by single headless runs. Prints each mode's wall time, the ratio of every
-// device's update time to its own wire-time bound, and the station's own CPU time (the
-// supervisor, not its workers). Passes or fails nothing.
+// PostgreSQL through its outbox); 8 of them also one after the other by single headless
+// runs. Prints each mode's wall time, the ratio of every device's update time to its own
+// wire-time bound, the station's own CPU time (the supervisor), the CPU time of its
+// workers, and the CPU time of both per device. Passes or fails nothing.
 //
 // A device's update time is measured as bench/update_bench.cpp measures it: from the
 // first poll the device saw (the simulator's own clock, read from its report) to the
@@ -41,10 +41,12 @@ using kv::bench::median;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int deviceCounts[] = {8, 16, 32};
+constexpr int deviceCounts[] = {8, 32, 64};
 constexpr int databaseDeviceCount = 8;
-// COM201 to COM232: COM numbers end at 255.
-constexpr int firstCom = 201;
+// In turn, 64 devices would take more than three minutes a round; 8 show the single run.
+constexpr int inTurnDeviceCount = 8;
+// COM150 to COM213: COM numbers end at 257.
+constexpr int firstCom = 150;
 constexpr std::uint8_t deviceCodes[] = {0xFC, 0x48};
 // How often the bench looks at a program's output for verdicts: fine enough for half a
 // thousandth of a two-second update, coarse enough to leave the cores to the devices.
@@ -69,26 +71,35 @@ kv::bench::Stats takeStats(Device& device) {
 using VerdictReader = std::function<std::optional<std::string>(const std::string& line)>;
 
 // What a program printed while the bench watched it: when each port's verdict came,
-// whether every verdict was a success, and the CPU time the program used itself (its
-// children not counted), read from /proc before it is reaped.
+// whether every verdict was a success, the CPU time the program used itself and the CPU
+// time of the children it reaped (the station's workers), read from /proc before it is
+// reaped.
 struct Watched {
     int exitCode = -1;
     std::map<std::string, Clock::time_point> verdictAt;
     bool allSucceeded = true;
     double ownCpuMs = 0;
+    double childrenCpuMs = 0;
     std::string output;
 };
 
-double ownCpuMsOf(int pid) {
+struct CpuMs {
+    double own = 0;
+    double children = 0;
+};
+
+CpuMs cpuMsOf(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::vector<std::string> values;
     for (std::string value; fields >> value;)
         values.push_back(value);
-    // Fields 14 and 15 of the stat line (utime, stime), counted after the command name.
-    const double ticks = std::stod(values.at(11)) + std::stod(values.at(12));
-    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    // Fields 14 to 17 of the stat line (utime, stime, cutime, cstime), counted after the
+    // command name.
+    const double msPerTick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return {(std::stod(values.at(11)) + std::stod(values.at(12))) * msPerTick,
+            (std::stod(values.at(13)) + std::stod(values.at(14))) * msPerTick};
 }
 
 bool exitedUnreaped(int pid) {
@@ -119,7 +130,9 @@ Watched watch(kv::test::ChildProcess& program, const VerdictReader& verdictPort)
         std::this_thread::sleep_for(outputLookPeriod);
     }
     look();
-    watched.ownCpuMs = ownCpuMsOf(program.pid());
+    const CpuMs cpu = cpuMsOf(program.pid());
+    watched.ownCpuMs = cpu.own;
+    watched.childrenCpuMs = cpu.children;
     watched.exitCode = program.wait();
     look();
     watched.output = program.standardOutput() + program.standardError();
@@ -140,6 +153,8 @@ struct Figures {
     double worstRatio = 0;
     double medianRatio = 0;
     double ownCpuMs = 0;
+    double workersCpuMs = 0;
+    int devices = 0;
 };
 
 // The ratio of a device's update (its first poll to verdictAt) to its wire-time bound.
@@ -183,6 +198,8 @@ Figures runStation(std::vector<Device*>& devices, const std::string& runtime,
     Figures figures;
     figures.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figures.ownCpuMs = watched.ownCpuMs;
+    figures.workersCpuMs = watched.childrenCpuMs;
+    figures.devices = static_cast<int>(devices.size());
     failIf(watched.exitCode != 0 || !watched.allSucceeded ||
                watched.verdictAt.size() != devices.size(),
            "the station failed", watched);
@@ -201,8 +218,8 @@ Figures runOneAfterAnother(std::vector<Device*>& devices) {
     for (Device* device : devices) {
         takeStats(*device);
         const std::string port = portName(device->com);
-        kv::test::ChildProcess run(kv::test::kestrovanProgram(), {"--headless", "--events", "--port", port},
-                                   {});
+        kv::test::ChildProcess run(kv::test::kestrovanProgram(),
+                                   {"--headless", "--events", "--port", port}, {});
         const Watched watched = watch(run, [&](const std::string& line) {
             return line.find("\"event\":\"verdict\"") != std::string::npos
                        ? std::optional<std::string>(port)
@@ -249,19 +266,19 @@ std::vector<Device> startDevices(int count, const std::string& portsDir) {
 
 void printFigures(const std::string& name, const Figures& figures, bool withCpu) {
     if (withCpu)
-        std::printf("%-36s %10.0f %12.3f %12.3f %14.1f %9.2f%%\n", name.c_str(), figures.wallMs,
-                    figures.worstRatio, figures.medianRatio, figures.ownCpuMs,
-                    100.0 * figures.ownCpuMs / figures.wallMs);
+        std::printf("%-28s %8.0f %7.3f %7.3f %12.1f %12.1f %10.1f\n", name.c_str(), figures.wallMs,
+                    figures.worstRatio, figures.medianRatio, figures.ownCpuMs, figures.workersCpuMs,
+                    (figures.ownCpuMs + figures.workersCpuMs) / figures.devices);
     else
-        std::printf("%-36s %10.0f %12.3f %12.3f %14s %10s\n", name.c_str(), figures.wallMs,
-                    figures.worstRatio, figures.medianRatio, "-", "-");
+        std::printf("%-28s %8.0f %7.3f %7.3f %12s %12s %10s\n", name.c_str(), figures.wallMs,
+                    figures.worstRatio, figures.medianRatio, "-", "-", "-");
     std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kv::bench::scaled(3, 1);
     kv::buildPayloadCatalogue();
     kv::test::TempDir ports;
     kv::test::TempDir runtime;
@@ -271,15 +288,25 @@ int main(int argc, char** argv) {
     // server binaries are installed), through an outbox in the bench's state folder.
     setenv("XDG_STATE_HOME", logs.path().c_str(), 1);
 
-    std::vector<Device> devices = startDevices(
-        *std::max_element(std::begin(deviceCounts), std::end(deviceCounts)), ports.path());
+    // Further arguments choose the device counts (at most 64); a tiny run takes the least.
+    std::vector<int> counts(std::begin(deviceCounts), std::end(deviceCounts));
+    if (kv::bench::tinyRun())
+        counts.assign(1, deviceCounts[0]);
+    if (argc > 2) {
+        counts.clear();
+        for (int i = 2; i < argc; ++i)
+            counts.push_back(std::clamp(std::atoi(argv[i]), 1, deviceCounts[2]));
+    }
+    std::vector<Device> devices =
+        startDevices(*std::max_element(counts.begin(), counts.end()), ports.path());
     auto& server = kv::test::PostgresServer::shared();
     const bool withServer = server.missing().empty() && server.failure().empty();
 
-    std::printf("%-36s %10s %12s %12s %14s %10s\n", "devices (half dsPIC33FJ64, half PIC18F26K80)",
-                "wall ms", "worst ratio", "median ratio", "station cpu ms", "cpu/wall");
+    std::printf("%-28s %8s %7s %7s %12s %12s %10s\n", "half dsPIC33FJ64, half 18F26K80", "wall ms",
+                "worst", "median", "station cpu", "workers cpu", "cpu/device");
+    std::printf("%-28s %8s %7s %7s %12s %12s %10s\n", "", "", "ratio", "ratio", "ms", "ms", "ms");
     int logNumber = 0;
-    for (const int count : deviceCounts) {
+    for (const int count : counts) {
         std::vector<Device*> chosen;
         for (int i = 0; i < count; ++i)
             chosen.push_back(&devices[static_cast<std::size_t>(i)]);
@@ -291,7 +318,8 @@ int main(int argc, char** argv) {
             if (withServer && count == databaseDeviceCount)
                 printFigures(prefix + "station, PostgreSQL",
                              runStation(chosen, runtime.path(), {"--results", server.uri()}), true);
-            printFigures(prefix + "in turn", runOneAfterAnother(chosen), false);
+            if (count == inTurnDeviceCount)
+                printFigures(prefix + "in turn", runOneAfterAnother(chosen), false);
         }
     }
     for (auto& device : devices) {

@@ -173,7 +173,7 @@ std::string rowOf(const char* image, const char* wait, const std::vector<RunFigu
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kv::bench::scaled(5, 1);
     kv::buildPayloadCatalogue();
     kv::test::TempDir ports;
     std::vector<std::string> windowRows;
@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
     std::printf("%-38s %-9s %11s %11s %7s %13s\n", "image", "wait", "median ms", "bound ms",
                 "ratio", "updater cpu ms");
     for (const Sample& sample : samples) {
+        if (kv::bench::tinyRun() && &sample != samples)
+            break;
         kv::MemoryImage image;
         kv::selectImage(sample.deviceCode, 0, image);
         const kv::Identification wanted = kv::readImageIdentification(image, sample.deviceCode, 1);
@@ -206,6 +208,8 @@ int main(int argc, char** argv) {
             mapIntoWinePrefix(ports.path());
 
         for (const bool sleeping : {false, true}) {
+            if (kv::bench::tinyRun() && sleeping)
+                break;
             std::map<std::string, std::string> environment = {
                 {"KESTROVAN_PORTS_DIR", ports.path()}, {"KESTROVAN_WAIT", sleeping ? "sleep" : ""}};
             const char* wait = sleeping ? "sleeping" : "waking";

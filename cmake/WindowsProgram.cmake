@@ -53,8 +53,10 @@ target_compile_definitions(kestrovan-console PRIVATE ${_definitions})
 set_target_properties(kestrovan-console PROPERTIES OUTPUT_NAME kestrovan SUFFIX .com)
 
 # mingw-w64's start-up code calls main() in both subsystems. Signed right after linking
-# (cmake/WindowsSigning.cmake), so the zip and the MSI only ever pack signed programs.
-foreach(_program kestrovan kestrovan-console)
+# (cmake/WindowsSigning.cmake), so the zip and the MSI only ever pack signed programs. The
+# station's worker (kestrovan-worker.exe, console subsystem) carries the same resources
+# and passes the same checks.
+foreach(_program kestrovan kestrovan-console kestrovan-worker)
   target_sources(${_program} PRIVATE ${_resources}/kestrovan.rc)
   kestrovan_sign_command(_sign $<TARGET_FILE:${_program}>)
   add_custom_command(TARGET ${_program} POST_BUILD

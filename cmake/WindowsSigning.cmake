@@ -7,7 +7,7 @@
 # kestrovan_sign_command(VAR FILE) sets VAR to the COMMAND that signs FILE in place, or to
 # nothing when no certificate was given, for add_custom_command.
 set(KESTROVAN_SIGN_PKCS12 "" CACHE FILEPATH "PKCS#12 file with the Authenticode certificate and key; none: the Windows files stay unsigned")
-set(KESTROVAN_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File whose first line is the PKCS#12 file's password")
+set(KESTROVAN_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File holding the PKCS#12 file's password alone (osslsigncode reads the whole file, one line end after it allowed)")
 set(KESTROVAN_SIGN_TIMESTAMP_URL "" CACHE STRING "RFC 3161 time-stamping server for the signatures; none: no time stamp")
 
 if(KESTROVAN_SIGN_PKCS12)
@@ -19,6 +19,10 @@ if(KESTROVAN_SIGN_PKCS12)
   endif()
   find_program(KESTROVAN_OSSLSIGNCODE osslsigncode REQUIRED)
   message(STATUS "The Windows files are signed with ${KESTROVAN_SIGN_PKCS12}")
+  if(NOT KESTROVAN_SIGN_TIMESTAMP_URL)
+    message(WARNING "The signatures carry no time stamp (no KESTROVAN_SIGN_TIMESTAMP_URL): "
+                    "Windows stops trusting them when the certificate expires")
+  endif()
 else()
   message(STATUS "The Windows files are unsigned: no KESTROVAN_SIGN_PKCS12 given")
 endif()

@@ -8,6 +8,7 @@
 #include "engine/receive_path.h"
 #include "engine/scratch_text.h"
 #include "engine/selected_image.h"
+#include "engine/write_watch.h"
 #include "payload/identification_names.h"
 #include "payload/payload_catalogue.h"
 #include "payload/suitability.h"
@@ -159,11 +160,13 @@ std::int8_t PrgMode(ProgressControl& progress, StatusBarControl& statusBar) {
         return 0;
     }
     showNote(" Programming... ", colourBtnFace);
-    if (transferImage(progress, statusBar, geometry) != resultOk)
-        return 0;
-
-    progress.setPosition(0);
-    showSuccess(statusBar);
+    {
+        const WriteSpan writing;
+        if (transferImage(progress, statusBar, geometry) != resultOk)
+            return 0;
+        progress.setPosition(0);
+        showSuccess(statusBar);
+    }
     markImageDone(column, engine.pendingImageCount);
     if (!engine.chainMode)
         return 0;

@@ -20,6 +20,9 @@ namespace {
 constexpr int waitStepMs = 5;
 constexpr std::int64_t nsPerMs = 1'000'000;
 
+// The longest step of the waits between two visits to the front-end (setWaitStepMs).
+int currentStepMs = waitStepMs;
+
 constexpr std::uint8_t replyK = 'K';
 constexpr std::uint8_t replyN = 'N';
 constexpr std::uint8_t replyV = 'V';
@@ -157,9 +160,17 @@ WaitMode currentWaitMode = initialWaitMode();
 
 } // namespace
 
-WaitMode waitMode() { return currentWaitMode; }
+WaitMode waitMode() {
+    return currentWaitMode;
+}
 
-void setWaitMode(WaitMode mode) { currentWaitMode = mode; }
+void setWaitMode(WaitMode mode) {
+    currentWaitMode = mode;
+}
+
+void setWaitStepMs(int ms) {
+    currentStepMs = std::max(ms, waitStepMs);
+}
 
 ReadingWait::ReadingWait(int totalMs)
     : roundsLeft_(totalMs / waitStepMs),
@@ -184,7 +195,8 @@ bool ReadingWait::nextRound() {
     const std::int64_t leftNs = deadlineNs_ - nowNs();
     if (leftNs <= 0)
         return false;
-    const int stepMs = static_cast<int>(std::min<std::int64_t>(waitStepMs, (leftNs + nsPerMs - 1) / nsPerMs));
+    const int stepMs =
+        static_cast<int>(std::min<std::int64_t>(currentStepMs, (leftNs + nsPerMs - 1) / nsPerMs));
     if (platform::commWaitReadable(slot->handle, stepMs) == platform::WaitResult::hangUp) {
         loseLink();
         return false;
@@ -194,9 +206,11 @@ bool ReadingWait::nextRound() {
 
 void pumpDelay(int ms) {
     while (ms > 0) {
-        platform::sleepMs(waitStepMs);
+        // Whole 5 ms steps, as many as the pause takes, in steps of at most currentStepMs.
+        const int stepMs = std::min(currentStepMs, (ms + waitStepMs - 1) / waitStepMs * waitStepMs);
+        platform::sleepMs(stepMs);
         platform::processPendingMessages();
-        ms -= waitStepMs;
+        ms -= stepMs;
     }
 }
 

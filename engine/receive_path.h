@@ -11,8 +11,8 @@ inline constexpr std::int16_t replyNak = -1;
 inline constexpr std::int16_t replyStopped = -2;
 inline constexpr std::int16_t replyNone = 0;
 
-// Waits about ms milliseconds in 5 ms steps, letting the window handle its messages
-// after each step.
+// Waits about ms milliseconds (rounded up to whole 5 ms) in 5 ms steps, or the longer
+// steps setWaitStepMs allows, letting the window handle its messages after each step.
 void pumpDelay(int ms);
 
 // How a wait that reads the port spends its rounds: waking ends a round as soon as input
@@ -23,6 +23,13 @@ void pumpDelay(int ms);
 enum class WaitMode { waking, sleeping };
 WaitMode waitMode();
 void setWaitMode(WaitMode mode);
+
+// The longest step (5 ms or more; 5 ms by default) that pumpDelay and a waking wait take
+// before they let the front-end handle its messages. A window needs 5 ms to stay live; a
+// front-end without one, whose stop request ends a wait at once or can wait that long,
+// may take longer steps: fewer wake-ups for the same replies, which end a waking wait as
+// soon as they arrive whatever the step. Sleeping waits keep their 5 ms rounds.
+void setWaitStepMs(int ms);
 
 // The rounds of one wait that reads the port, totalMs long. Each nextRound() lets the
 // window handle its messages, then waits (for input or 5 ms); false once the wait's time
@@ -52,9 +59,9 @@ void startWatchingLine();
 
 // Reads and drops input until the line has been quiet for 20 ms; the parser sees none
 // of it. Silence already seen since the last input (or since startWatchingLine), in the
-// waits before, counts towards the 20 ms. A device that never stops talking is given at most 200 ms: then the window
-// handles its messages and the result is false (the input did not end). A device that
-// is gone counts as quiet (engine.linkLost tells).
+// waits before, counts towards the 20 ms. A device that never stops talking is given at most 200
+// ms: then the window handles its messages and the result is false (the input did not end). A
+// device that is gone counts as quiet (engine.linkLost tells).
 bool drainUntilEmpty();
 
 // Whether an error number from the port means the device itself is gone.

@@ -75,10 +75,9 @@ void StationForm::removeRow(int comNumber) {
 }
 
 void StationForm::showTotals(const StationTotals& totals) {
-    char text[120];
-    std::snprintf(text, sizeof text, "Programmed %d   Failed %d   %.1f devices per hour",
-                  totals.programmed, totals.failed, totals.devicesPerHour);
-    window_.control("Label1").setUnicodeCaption(text + serverBacklogText(totals));
+    window_.control("Label1").setUnicodeCaption(
+        "Programmed " + std::to_string(totals.programmed) + "   Failed " +
+        std::to_string(totals.failed) + "   " + perHourText(totals) + serverBacklogText(totals));
 }
 
 void StationForm::showLogPath(const std::string& path) {

@@ -18,8 +18,7 @@ constexpr std::int32_t keptResetVectorBytes = 4;
 } // namespace
 
 std::int8_t buildPayloadCatalogue() {
-    for (auto& row : payloadCatalogue)
-        row.fill(PayloadImage{});
+    emptyCatalogue();
     fillDeclaredSlots();
     return countPendingImages();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::platform {
@@ -88,5 +89,13 @@ std::vector<ChildProcess*> waitForChildren(const std::vector<ChildProcess*>& chi
 
 // The path of the running executable, so children can run the same build.
 std::string ownExecutablePath();
+
+// The path of the program baseName (Windows adds ".exe") in the running executable's
+// folder, where the programs of one install sit side by side; empty when that folder is
+// unknown.
+std::string programBesideOwn(std::string_view baseName);
+
+// Whether path is a file this process may start as a program.
+bool isStartableProgram(const std::string& path);
 
 } // namespace kv::platform

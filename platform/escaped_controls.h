@@ -8,7 +8,9 @@
 namespace kv {
 
 // text with its control characters shown as escapes: C0 controls and DEL as \xHH, the
-// C1 controls U+0080 to U+009F as \u00HH.
+// C1 controls U+0080 to U+009F and the bidirectional controls (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069) as \uHHHH, and each byte that is no part of
+// well-formed UTF-8 as \xHH.
 std::string escapedControls(std::string_view text);
 
 } // namespace kv

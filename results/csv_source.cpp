@@ -53,7 +53,7 @@ bool CsvSource::read(const ResultQuery& query,
 }
 
 bool CsvSource::gatherReport(const ResultQuery& query, ReportFigures& figures) {
-    ReportTally tally;
+    ReportTally tally(plantDaysOf(query.timeZone));
     const auto take = [&](StationRecord&& record) {
         tally.add(record);
         return true;
@@ -64,10 +64,29 @@ bool CsvSource::gatherReport(const ResultQuery& query, ReportFigures& figures) {
     return true;
 }
 
+namespace {
+
+// Whether a daily file ("station-2026-12-16.csv") can hold records of the query's span.
+// A day's margin on each side: a file's day is the station's, whose clock and zone may
+// differ from the span's. A file without a day in its name is always read.
+bool fileMayHold(const std::string& path, const ResultQuery& query) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    constexpr std::string_view prefix = "station-";
+    const auto day =
+        name.starts_with(prefix) ? parseIsoTime(name.substr(prefix.size(), 10)) : std::nullopt;
+    if (!day || name.size() != prefix.size() + 10 + 4)
+        return true;
+    constexpr std::time_t oneDay = 24 * 60 * 60;
+    return (!query.since || *day + 2 * oneDay > *query.since) &&
+           (!query.until || *day - oneDay < *query.until);
+}
+
+} // namespace
+
 bool CsvSource::readFiles(const ResultQuery& query,
                           const std::function<bool(StationRecord&&)>& take) {
     for (const auto& path : files_) {
-        if (!readFile(path, query, take))
+        if (fileMayHold(path, query) && !readFile(path, query, take))
             return false;
     }
     return true;

@@ -26,7 +26,18 @@ std::string describedRecord(const SqlParameters& values) {
 } // namespace
 
 OutboxForwarder::OutboxForwarder(std::string uri, std::string outboxPath)
-    : uri_(std::move(uri)), outboxPath_(std::move(outboxPath)), thread_([this] { loop(); }) {}
+    : uri_(std::move(uri)), outboxPath_(std::move(outboxPath)) {
+    // The outbox names its server before the store takes its first record: a store closed
+    // at once, before the thread's first pass, still leaves an outbox that says where its
+    // records belong. One that cannot be opened now is tried again by the passes.
+    std::string ignored;
+    outboxOpen_ = openOutbox(ignored);
+    thread_ = std::thread([this] { loop(); });
+}
+
+bool OutboxForwarder::openOutbox(std::string& why) {
+    return outbox_.openForRecords(outboxPath_) && prepareOutbox(outbox_, uri_, why);
+}
 
 OutboxForwarder::~OutboxForwarder() {
     {
@@ -123,7 +134,7 @@ OutboxForwarder::Pass OutboxForwarder::runPass() {
     Pass pass;
     std::string why;
     if (!outboxOpen_) {
-        outboxOpen_ = outbox_.openForRecords(outboxPath_) && prepareOutbox(outbox_, uri_, why);
+        outboxOpen_ = openOutbox(why);
         if (!outboxOpen_) {
             pass.reason = "the outbox cannot be opened: " + (why.empty() ? outbox_.error() : why);
             pass.outboxFailing = true;

@@ -56,6 +56,8 @@ class OutboxForwarder {
         std::optional<SqlParameters> values;
     };
 
+    // Opens the outbox and notes the server in it.
+    bool openOutbox(std::string& why);
     void loop();
     Pass runPass();
     void count(Pass& pass);
@@ -71,7 +73,8 @@ class OutboxForwarder {
 
     const std::string uri_;
     const std::string outboxPath_;
-    // Used by the forwarding thread only (the server's interrupt() from any thread).
+    // Used by the forwarding thread only, once the constructor has started it (the
+    // server's interrupt() from any thread).
     SqliteDatabase outbox_;
     bool outboxOpen_ = false;
     PostgresConnection server_;

@@ -121,20 +121,27 @@ bool setField(StationRecord& record, std::size_t index, const std::string& text)
     case 14:
         record.success = text == "true";
         return text == "true" || text == "false";
-    case 15:
-        record.durationMs = parsed<std::int64_t>(text).value_or(0);
-        return true;
-    case 16:
-        record.resends = parsed<int>(text).value_or(0);
-        return true;
+    case 15: {
+        // A duration below zero is no update's: it would make bench time run backwards.
+        const auto durationMs = parsed<std::int64_t>(text);
+        record.durationMs = durationMs.value_or(0);
+        return durationMs && *durationMs >= 0;
+    }
+    case 16: {
+        const auto resends = parsed<int>(text);
+        record.resends = resends.value_or(0);
+        return resends && *resends >= 0;
+    }
     default:
         break;
     }
     std::optional<int>* const optionalFields[] = {
         &record.code,        &record.bios,     &record.board,     &record.prep,
         &record.imageColumn, &record.imageRow, &record.imageBytes};
+    // An empty field is a value the record lacks (no device answered); any other text
+    // must be a number, or a device would turn into "no device".
     *optionalFields[index - 5] = text.empty() ? std::nullopt : hexOrNumber(text);
-    return true;
+    return text.empty() || optionalFields[index - 5]->has_value();
 }
 
 // The fields of one line written by csvField, the apostrophe that guards a formula

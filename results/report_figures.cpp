@@ -12,7 +12,7 @@ std::optional<double> ReportFigures::yield() const {
 }
 
 std::optional<double> ReportFigures::programmedPerHour() const {
-    if (benchSeconds <= 0)
+    if (benchSeconds <= perHourFloorSeconds)
         return std::nullopt;
     return static_cast<double>(programmed) * 3600.0 / static_cast<double>(benchSeconds);
 }
@@ -47,6 +47,22 @@ DurationSpread spreadOf(const std::string& device, const std::string& imageSha25
     return spread;
 }
 
+long long coveredMilliseconds(UpdateSpans spans) {
+    std::sort(spans.begin(), spans.end());
+    long long covered = 0;
+    std::optional<std::pair<long long, long long>> run;
+    for (const auto& span : spans) {
+        if (run && span.first <= run->second) {
+            run->second = std::max(run->second, span.second);
+            continue;
+        }
+        if (run)
+            covered += run->second - run->first;
+        run = span;
+    }
+    return covered + (run ? run->second - run->first : 0);
+}
+
 void completeReportFigures(ReportFigures& figures) {
     auto& f = figures;
     f.programmed = f.failed = f.noDevice = 0;
@@ -62,10 +78,10 @@ void completeReportFigures(ReportFigures& figures) {
     std::sort(f.days.begin(), f.days.end(), [](const DayCount& a, const DayCount& b) {
         return std::tie(a.day, a.station) < std::tie(b.day, b.station);
     });
-    std::sort(f.failures.begin(), f.failures.end(),
-              [](const VerdictCount& a, const VerdictCount& b) {
-                  return std::tie(b.count, a.verdict) < std::tie(a.count, b.verdict);
-              });
+    for (auto* counts : {&f.failures, &f.noDeviceCauses})
+        std::sort(counts->begin(), counts->end(), [](const VerdictCount& a, const VerdictCount& b) {
+            return std::tie(b.count, a.verdict) < std::tie(a.count, b.verdict);
+        });
     std::sort(f.durations.begin(), f.durations.end(),
               [](const DurationSpread& a, const DurationSpread& b) {
                   return std::tie(a.device, a.imageSha256) < std::tie(b.device, b.imageSha256);

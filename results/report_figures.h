@@ -1,7 +1,7 @@
 #pragma once
 // The figures of a yield report: what a store's records say about a span of a line's
 // work. They are gathered where the records live (SQL in a database store, one pass
-// over CSV files; results/report_figures_*.h) and drawn by results/report_page.h.
+// over CSV files; results/report_figures_*.h) and drawn by report/report_page.h.
 // A record where no device answered (a port that vanished, a --once port without a
 // device) is no failed device: it is counted apart, and the totals and the yield count
 // devices only.
@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -67,8 +68,9 @@ struct ReportFigures {
     long long programmed = 0;
     long long failed = 0;
     long long noDevice = 0;
-    // Bench time: for each station and day, from the start of its first update (the
-    // verdict's time less its duration) to its last verdict, summed; in seconds.
+    // Bench time: for each station and day, the time covered by at least one of its
+    // updates (each from its verdict's time less its duration to its verdict), summed;
+    // idle gaps between updates do not count. In seconds, rounded down.
     long long benchSeconds = 0;
     // The first and last verdict of the records (nothing when there are none).
     std::optional<std::time_t> first;
@@ -79,6 +81,9 @@ struct ReportFigures {
     std::vector<DayCount> days;
     // Largest first; equal counts by verdict text.
     std::vector<VerdictCount> failures;
+    // The records where no device answered by their cause (the verdict text: "No device",
+    // or a station's fault such as "worker hung"), in the order of failures.
+    std::vector<VerdictCount> noDeviceCauses;
     // By device, then image.
     std::vector<DurationSpread> durations;
     // By day.
@@ -89,11 +94,14 @@ struct ReportFigures {
     std::vector<FailureLine> lastFailures;
 
     static constexpr std::size_t lastFailureCount = 20;
+    // Below this much bench time a rate per hour says more about the rounding of a few
+    // seconds than about the line: none is given.
+    static constexpr long long perHourFloorSeconds = 30 * 60;
 
     long long devices() const { return programmed + failed; }
     // Programmed of all devices, 0 to 1; nothing without devices.
     std::optional<double> yield() const;
-    // Devices programmed per hour of bench time; nothing without bench time.
+    // Devices programmed per hour of bench time; nothing up to perHourFloorSeconds.
     std::optional<double> programmedPerHour() const;
     bool operator==(const ReportFigures&) const = default;
 };
@@ -104,6 +112,12 @@ using DurationCounts = std::map<long long, long long>;
 // The spread of one group from its counts: the nearest-rank percentiles of its durations.
 DurationSpread spreadOf(const std::string& device, const std::string& imageSha256,
                         const DurationCounts& counts);
+
+// Updates as intervals of milliseconds (start, end), in any order.
+using UpdateSpans = std::vector<std::pair<long long, long long>>;
+
+// The time the spans cover, in milliseconds: where updates overlap, once.
+long long coveredMilliseconds(UpdateSpans spans);
 
 // Completes figures gathered in any order (a database's groups, a pass over files): the
 // totals and the stations from the days, and every list in the order the fields above

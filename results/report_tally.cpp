@@ -9,18 +9,18 @@ namespace kv {
 void ReportTally::add(const StationRecord& record) {
     first_ = std::min(first_.value_or(record.time), record.time);
     last_ = std::max(last_.value_or(record.time), record.time);
-    const std::string day = isoTime(record.time).substr(0, 10);
+    const std::string day = plantDays_.dayOf(record.time);
     Day& tally = days_[{day, record.stationName}];
     tally.count.day = day;
     tally.count.station = record.stationName;
     if (!record.code) {
         ++tally.count.noDevice;
+        ++noDeviceCauses_[record.verdict];
         return;
     }
     ++(record.success ? tally.count.programmed : tally.count.failed);
-    const std::time_t start = record.time - record.durationMs / 1000;
-    tally.benchStart = std::min(tally.benchStart.value_or(start), start);
-    tally.benchEnd = std::max(tally.benchEnd.value_or(record.time), record.time);
+    const long long end = static_cast<long long>(record.time) * 1000;
+    tally.updates.emplace_back(end - record.durationMs, end);
 
     for (auto* resends : {&resendsPerDay_[day], &resendsPerAdapter_[record.usbSerial]}) {
         ++resends->devices;
@@ -51,11 +51,13 @@ ReportFigures ReportTally::figures() const {
     figures.last = last_;
     for (const auto& [key, tally] : days_) {
         figures.days.push_back(tally.count);
-        if (tally.benchStart)
-            figures.benchSeconds += *tally.benchEnd - *tally.benchStart;
+        figures.benchSeconds += coveredMilliseconds(tally.updates);
     }
+    figures.benchSeconds /= 1000;
     for (const auto& [verdict, count] : verdicts_)
         figures.failures.push_back({verdict, count});
+    for (const auto& [cause, count] : noDeviceCauses_)
+        figures.noDeviceCauses.push_back({cause, count});
     for (const auto& [key, counts] : durations_)
         figures.durations.push_back(spreadOf(key.first, key.second, counts));
     for (const auto& [day, resends] : resendsPerDay_)

@@ -52,6 +52,9 @@ struct ResultQuery {
     std::optional<std::time_t> until; // time < until
     bool failedOnly = false;
     std::optional<std::string> stationName;
+    // The zone of a report's days: "UTC", "" for the machine's local time, or a name of
+    // the system's zone data (platform/time_zone.h).
+    std::string timeZone = "UTC";
 
     bool matches(const StationRecord& record) const;
 };

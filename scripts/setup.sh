@@ -6,9 +6,10 @@ KV_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa
              libgtest-dev libgmock-dev googletest xvfb fonts-liberation fonts-dejavu-extra
              dpkg-dev file desktop-file-utils appstream lintian nlohmann-json3-dev libssl-dev
              libsqlite3-dev libpq-dev uuid-dev postgresql ccache mold chromium libpng-dev
-             openssl shared-mime-info libglib2.0-bin)
+             openssl shared-mime-info libglib2.0-bin libsystemd-dev
+             python3-dbusmock dbus-daemon tzdata)
 # Only the Windows stage of ./test needs these (tests/windows/run); ./run stays light.
-KV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb imagemagick wixl osslsigncode)
+KV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb imagemagick wixl msitools osslsigncode)
 
 # kv_install_missing [packages...]: the given packages, KV_PACKAGES when none are given.
 kv_install_missing() {

@@ -65,8 +65,4 @@ FirmwareHandOver::~FirmwareHandOver() {
     std::filesystem::remove_all(platform::filePath(folder_), ignored);
 }
 
-std::vector<std::string> FirmwareHandOver::workerArguments() const {
-    return {"--firmware", copyPath_, expectedPackageOption, signedSha256_};
-}
-
 } // namespace kv

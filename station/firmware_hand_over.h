@@ -23,9 +23,8 @@ class FirmwareHandOver {
     // The private copy leaves with the station.
     ~FirmwareHandOver();
 
-    // What a worker's command line carries for the package.
-    std::vector<std::string> workerArguments() const;
     const std::string& copyPath() const { return copyPath_; }
+    const std::string& signedSha256() const { return signedSha256_; }
 
   private:
     FirmwareHandOver(std::string folder, std::string copyPath, std::string signedSha256);
@@ -33,8 +32,5 @@ class FirmwareHandOver {
     std::string copyPath_;
     std::string signedSha256_;
 };
-
-// The option that names the signed part's digest the worker must find.
-inline constexpr const char* expectedPackageOption = "--firmware-signed-sha256";
 
 } // namespace kv

@@ -15,8 +15,7 @@ std::string dailyStationLogPath(const std::string& folder, std::time_t now) {
 }
 
 StationLog::StationLog(std::string fixedPath, std::string folder)
-    : fixedPath_(std::move(fixedPath)),
-      folder_(folder.empty() ? stateFolder() : std::move(folder)),
+    : fixedPath_(std::move(fixedPath)), folder_(folder.empty() ? stateFolder() : std::move(folder)),
       inStateFolder_(fixedPath_.empty() && folder_ == stateFolder()) {}
 
 std::string StationLog::pathFor(std::time_t now) const {

@@ -2,6 +2,7 @@
 
 #include "app/firmware_choice.h"
 #include "app/headless_run.h"
+#include "app/worker_command_line.h"
 #include "firmware_package/firmware_in_use.h"
 #include "firmware_package/made_at.h"
 #include "platform/child_process.h"
@@ -89,7 +90,17 @@ bool StationInterrupts::takeRequest() {
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode) {
     platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
-    station->setup.program = platform::ownExecutablePath();
+    // A missing worker is a broken install, said before any port is touched; the station
+    // never runs its workers in some other program instead.
+    station->setup.program = platform::programBesideOwn(workerProgramName);
+    if (!platform::isStartableProgram(station->setup.program))
+        return refuse(
+            exitCode, exitFailure,
+            "the station's worker program " +
+                escapedControls(station->setup.program.empty() ? std::string(workerProgramName)
+                                                               : station->setup.program) +
+                " is missing or cannot be run; it belongs beside " +
+                escapedControls(platform::ownExecutablePath()) + ": install Kestrovan again");
     // Read and checked once, before any port is touched; the workers get these very bytes.
     if (options.firmwareFile) {
         std::vector<std::uint8_t> bytes;
@@ -106,7 +117,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
         if (!handOver)
             return refuse(exitCode, exitFailure, why);
         station->firmware.emplace(std::move(*handOver));
-        station->setup.firmwareArguments = station->firmware->workerArguments();
+        station->setup.firmwareFile = station->firmware->copyPath();
+        station->setup.firmwareSignedSha256 = station->firmware->signedSha256();
         station->setup.firmwareName = *options.firmwareFile;
     }
     station->setup.once = options.once;
@@ -195,6 +207,14 @@ int runStationInTerminal(const ProgramOptions& options) {
     view.refresh(true);
     finishRecords(*station);
     return supervisor.exitStatus();
+}
+
+void stopStationWithin(StationSupervisor& supervisor, std::chrono::milliseconds within) {
+    constexpr int stepMs = 20;
+    supervisor.requestStop();
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (supervisor.step(stepMs) && std::chrono::steady_clock::now() < deadline) {
+    }
 }
 
 void finishRecords(PreparedStation& station) {

@@ -7,6 +7,7 @@
 #include "station/station_simulation.h"
 #include "station/station_supervisor.h"
 
+#include <chrono>
 #include <memory>
 
 namespace kv {
@@ -30,6 +31,10 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
 // seconds to leave; those that stay are named on standard error (the next station
 // forwards them).
 void finishRecords(PreparedStation& station);
+
+// The session is ending by force: every worker is stopped as Stop does, and the station
+// goes on recording their verdicts until all have ended or within has passed.
+void stopStationWithin(StationSupervisor& supervisor, std::chrono::milliseconds within);
 
 // Ctrl-C, SIGTERM and a closed terminal (or console) become requestStop() of the
 // supervisor while the object lives.

@@ -82,6 +82,20 @@ std::string_view portStateText(PortState state) {
     return "";
 }
 
+std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> ran) {
+    if (ran <= std::chrono::minutes(30))
+        return std::nullopt;
+    return programmed / (ran.count() / 3600.0);
+}
+
+std::string perHourText(const StationTotals& totals) {
+    if (!totals.devicesPerHour)
+        return "devices per hour after 30 minutes";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f devices per hour", *totals.devicesPerHour);
+    return text;
+}
+
 std::string serverBacklogText(const StationTotals& totals) {
     if (totals.waitingForServer == 0)
         return {};
@@ -101,6 +115,8 @@ struct StationSupervisor::Port {
     // names the fixture in the record.
     platform::UsbAdapter adapter;
     bool gone = false;
+    // The worker said it watches the device it has given its verdict on.
+    bool watching = false;
     bool recorded = false;
     bool leaving = false;
     bool done = false;
@@ -121,7 +137,10 @@ struct StationSupervisor::Port {
 };
 
 StationSupervisor::StationSupervisor(StationSetup setup, ResultStore& log, StationView& view)
-    : setup_(std::move(setup)), log_(log), view_(view) {
+    : setup_(std::move(setup)), log_(log), view_(view), hold_([this](const std::string& line) {
+          holdNote_ = "; " + line;
+          showCurrentLogPath();
+      }) {
     showCurrentLogPath();
     for (const auto& notice : setup_.notices)
         view_.showMessage(notice);
@@ -158,6 +177,7 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     port.firmware = nullptr;
     port.verdict = nullptr;
     port.gone = false;
+    port.watching = false;
     port.recorded = false;
     port.packageRefused = false;
     port.endCause.reset();
@@ -171,9 +191,14 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
         port.row.done = 0;
         port.row.total = 0;
     }
+    // One process per device: the worker that programmed it stays on to watch for it to
+    // leave; with --once nothing is watched.
+    const WorkerTask task = kind == StationWorker::Kind::watch ? WorkerTask::watch
+                            : setup_.once                      ? WorkerTask::update
+                                                               : WorkerTask::updateThenWatch;
     std::string error;
-    if (!port.worker.start(setup_.program, port.row.comNumber, kind, setup_.firmwareArguments,
-                           error)) {
+    if (!port.worker.start(setup_.program, port.row.comNumber, task, setup_.firmwareFile,
+                           setup_.firmwareSignedSha256, error)) {
         view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
         retryLater(port, "cannot start a worker: " + error);
         port.nextWorker = kind;
@@ -255,7 +280,14 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
         port.row.total = optionalInt(event, "total").value_or(0);
     } else if (name == "verdict") {
         handleVerdict(port, event);
+    } else if (name == "watching") {
+        port.watching = true;
+        return;
+    } else if (name == "writing") {
+        hold_.begin(port.row.comNumber);
+        return;
     } else if (name == "gone") {
+        port.watching = true;
         port.gone = true;
         return;
     } else if (name == "firmware") {
@@ -319,7 +351,9 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.resends = optionalInt(verdict, "resends").value_or(0);
 
     port.row.state = PortState::verdict;
-    if (!log_.append(entry)) {
+    const bool appended = log_.append(entry);
+    hold_.end(port.row.comNumber);
+    if (!appended) {
         // Nothing is shown that is not in the log; nothing more is programmed.
         anyFailure_ = true;
         port.row.hasVerdict = false;
@@ -368,7 +402,8 @@ void StationSupervisor::refusePackage(const std::string& reason) {
 }
 
 void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
-    const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch;
+    // An update that had gone on to watch its device ends as a watch does.
+    const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch || port.watching;
     const std::optional<std::string> cause = std::move(port.endCause);
     port.endCause.reset();
     port.forceAt.reset();
@@ -391,6 +426,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         view_.showRow(port.row);
         return;
     }
+    // Recorded, and ended before its watch began: a watch of its own follows.
     if (port.recorded) {
         port.done = setup_.once;
         port.nextWorker = StationWorker::Kind::watch;
@@ -398,6 +434,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         return;
     }
     // No result: search again quietly, after a pause when the port could not be used.
+    hold_.end(port.row.comNumber);
     port.nextWorker = StationWorker::Kind::update;
     const bool unusable = text(port.verdict, "outcome") == runOutcomeName(RunOutcome::invalidPort);
     port.startAt = Clock::now() + (unusable ? unusablePortPause : 0s);
@@ -451,7 +488,7 @@ void StationSupervisor::endWaitingOncePorts() {
 
 // The default log is one file per day: the path shown follows the date.
 void StationSupervisor::showCurrentLogPath() {
-    const std::string path = log_.place(setup_.wallClock());
+    const std::string path = log_.place(setup_.wallClock()) + holdNote_;
     if (path == shownLogPath_)
         return;
     shownLogPath_ = path;
@@ -565,8 +602,7 @@ void StationSupervisor::showBacklog() {
 }
 
 void StationSupervisor::showTotals() {
-    const double hours = std::chrono::duration<double>(Clock::now() - started_).count() / 3600.0;
-    totals_.devicesPerHour = hours > 0 ? totals_.programmed / hours : 0;
+    totals_.devicesPerHour = devicesPerHour(totals_.programmed, Clock::now() - started_);
     view_.showTotals(totals_);
 }
 

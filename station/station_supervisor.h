@@ -4,10 +4,11 @@
 // re-arm rule, and the end of the station. Runs on one thread; step() is its loop body,
 // so a terminal loop and a window's timer can both drive it.
 //
-// Re-arm rule: after a verdict the port's worker watches the port ("--until-gone")
-// and the port programs again only once the device was seen gone (a poll went
-// unanswered, or the port vanished). A search that ends without a device ("Device not
-// Found", "Invalid Port Com") is no result: the worker is started again quietly. A
+// Re-arm rule: after a verdict the worker that programmed the device stays on and
+// watches the port (one process per device; a worker that ends before its watch began is
+// followed by a watch of its own), and the port programs again only once the device was
+// seen gone (a poll went unanswered, or the port vanished). A search that ends without a device
+// ("Device not Found", "Invalid Port Com") is no result: the worker is started again quietly. A
 // worker that ends without a verdict is recorded as a failure with its cause, and its
 // port is re-armed after a pause that grows with each such failure in a row.
 //
@@ -19,8 +20,13 @@
 // no device: its reason is shown once, no worker starts after it, and the station ends
 // when the running ones have; nothing is recorded for it.
 //
+// While any worker writes a device (from its "writing" event until its verdict is
+// recorded or it has ended) the station holds the system against shutdown and sleep for
+// it; a system that cannot be held is said once, on the line that shows the log.
+//
 // A worker's start event carries the latency timer of its adapter's driver (Windows);
 // one that slows the updates is said as a message for its port whenever it changes.
+#include "app/system_hold_watch.h"
 #include "platform/usb_adapter.h"
 #include "station/station_log.h"
 #include "station/station_view.h"
@@ -41,6 +47,8 @@ namespace kv {
 std::vector<int> listedComNumbers();
 
 struct StationSetup {
+    // The worker program (kestrovan-worker beside the station's program; any program that
+    // takes the worker's arguments).
     std::string program;
     // Ports named with --port; empty: every listed port, and those that appear later.
     std::vector<int> namedPorts;
@@ -63,9 +71,11 @@ struct StationSetup {
     std::function<std::time_t()> wallClock = [] { return std::time(nullptr); };
     // Said once when the station starts (records left behind in other outboxes).
     std::vector<std::string> notices;
-    // What an update worker's command line carries for the firmware package the station
-    // checked (station/firmware_hand_over.h); empty for the build's own firmware.
-    std::vector<std::string> firmwareArguments;
+    // The firmware package the workers program, when one was given (--firmware): the
+    // station's private copy of what it checked (station/firmware_hand_over.h), and the
+    // SHA-256 of its signed part, which each worker must find in it.
+    std::optional<std::string> firmwareFile;
+    std::optional<std::string> firmwareSignedSha256;
     // The package file as the operator named it, for a worker's refusal: the workers open
     // a private copy, whose name means nothing to the operator.
     std::string firmwareName;
@@ -132,6 +142,9 @@ class StationSupervisor {
     Clock::time_point started_ = Clock::now();
     Clock::time_point nextDiscovery_ = Clock::now();
     std::string shownLogPath_;
+    // Why the system could not be held, shown after the log's place once known.
+    std::string holdNote_;
+    PortsHold hold_;
 };
 
 } // namespace kv

@@ -50,10 +50,8 @@ std::string StationTerminalView::rowText(const PortRow& row) {
 }
 
 std::string StationTerminalView::totalsText(const StationTotals& totals) {
-    char text[120];
-    std::snprintf(text, sizeof text, "programmed %d, failed %d, %.1f devices per hour",
-                  totals.programmed, totals.failed, totals.devicesPerHour);
-    return text + serverBacklogText(totals);
+    return "programmed " + std::to_string(totals.programmed) + ", failed " +
+           std::to_string(totals.failed) + ", " + perHourText(totals) + serverBacklogText(totals);
 }
 
 void StationTerminalView::showRow(const PortRow& row) {

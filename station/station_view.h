@@ -2,7 +2,9 @@
 // What the station shows: one row per port and the totals. The terminal view
 // (station/station_terminal_view.h) and the station window (ui/station_window.h) implement
 // it; the supervisor calls it on its own thread.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -39,10 +41,19 @@ struct PortRow {
 struct StationTotals {
     int programmed = 0;
     int failed = 0;
-    double devicesPerHour = 0;
+    // Nothing until the station has run for StationTotals::perHourAfter: a rate of a few
+    // devices over seconds would read as thousands an hour.
+    std::optional<double> devicesPerHour;
     // Records kept in the local outbox while the result server is away.
     int waitingForServer = 0;
 };
+
+// The devices programmed per hour over a time the station ran: nothing up to 30
+// minutes, as the yield report does.
+std::optional<double> devicesPerHour(int programmed, std::chrono::duration<double> ran);
+
+// "412.5 devices per hour", or what stands for it before there is a rate.
+std::string perHourText(const StationTotals& totals);
 
 // ", 3 records wait for the result server" while there are such; empty otherwise.
 std::string serverBacklogText(const StationTotals& totals);

@@ -9,17 +9,12 @@ std::string WorkerEnd::describe() const {
                     : "worker ended with status " + std::to_string(code);
 }
 
-bool StationWorker::start(const std::string& program, int comNumber, Kind kind,
-                          const std::vector<std::string>& firmwareArguments, std::string& error) {
-    std::vector<std::string> arguments = {program, "--headless", "--port",
-                                          "COM" + std::to_string(comNumber), "--events"};
-    if (kind == Kind::watch)
-        arguments.push_back("--until-gone");
-    else
-        arguments.insert(arguments.end(), firmwareArguments.begin(), firmwareArguments.end());
-    if (!child_.start(arguments, error))
+bool StationWorker::start(const std::string& program, int comNumber, WorkerTask task,
+                          const std::optional<std::string>& firmwareFile,
+                          const std::optional<std::string>& signedSha256, std::string& error) {
+    if (!child_.start(workerArguments(program, comNumber, task, firmwareFile, signedSha256), error))
         return false;
-    kind_ = kind;
+    task_ = task;
     pending_.clear();
     outputEnded_ = false;
     overlong_ = false;

@@ -1,8 +1,9 @@
 #pragma once
-// One worker of the station: this same executable run on one port with
-// "--headless --port COMn --events" (or "--until-gone" to watch for the device to
-// leave), started without a shell through platform/child_process.h (so it never
-// outlives the station), its standard output read line by line.
+// One worker of the station: the worker program run on one port with the arguments of
+// app/worker_command_line.h (an update, an update that then watches its device until it
+// has left, or a watch alone), started without a shell through platform/child_process.h
+// (so it never outlives the station), its standard output read line by line.
+#include "app/worker_command_line.h"
 #include "platform/child_process.h"
 
 #include <chrono>
@@ -29,13 +30,15 @@ class StationWorker {
     enum class Kind { update, watch };
     using Clock = std::chrono::steady_clock;
 
-    // Starts program on COM<comNumber>, an update with the arguments that hand it the
-    // station's firmware package (station/firmware_hand_over.h); false (with the
-    // system's text in error) when the process could not be started.
-    bool start(const std::string& program, int comNumber, Kind kind,
-               const std::vector<std::string>& firmwareArguments, std::string& error);
+    // Starts program on COM<comNumber>, an update with the firmware package given (whose
+    // signed part's SHA-256 the worker must find to be signedSha256, when given); false
+    // (with the system's text in error) when the process could not be started.
+    bool start(const std::string& program, int comNumber, WorkerTask task,
+               const std::optional<std::string>& firmwareFile,
+               const std::optional<std::string>& signedSha256, std::string& error);
     bool running() const { return child_.running(); }
-    Kind kind() const { return kind_; }
+    // A watch alone, or an update (which may go on to watch once it has its verdict).
+    Kind kind() const { return task_ == WorkerTask::watch ? Kind::watch : Kind::update; }
     // When the worker last wrote anything (or started).
     Clock::time_point lastOutput() const { return lastOutput_; }
     // True once the worker wrote a line longer than longestWorkerLine; what followed is
@@ -59,7 +62,7 @@ class StationWorker {
 
   private:
     platform::ChildProcess child_;
-    Kind kind_ = Kind::update;
+    WorkerTask task_ = WorkerTask::update;
     std::string pending_;
     bool outputEnded_ = false;
     bool overlong_ = false;

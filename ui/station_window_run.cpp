@@ -1,4 +1,5 @@
 #include "station/station_run.h"
+#include "ui/qt/session_end_refusal.h"
 #include "ui/qt/window_set.h"
 #include "ui/station_window.h"
 
@@ -31,6 +32,7 @@ int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     if (!station)
         return exitCode;
     QApplication application(argc, argv);
+    refuseSessionEndWhileHeld(application);
     WindowSet windows;
     StationWindow& window = createStationWindow(windows);
     StationInterrupts interrupts;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,7 +33,8 @@ void placeAt(int fd, int target) {
         dup2(fd, target);
 }
 
-// Runs in the child between fork and exec: only async-signal-safe calls.
+// Runs in the child between vfork and exec, in the parent's memory while the parent
+// waits: only async-signal-safe calls, and nothing the parent would see written.
 [[noreturn]] void becomeChild(pid_t parent, int outFd, int nullFd, int reportFd,
                               char* const* argv) {
     // The parent may already have died before the request took effect.
@@ -121,10 +123,21 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
         return false;
     }
     const pid_t parent = getpid();
-    const pid_t pid = fork();
+    // vfork rather than fork: the child borrows this process's memory until its exec
+    // instead of copying its page tables, and this process's pages stay writable without
+    // a fault each afterwards; a station that starts a worker per device, from a program
+    // with many libraries mapped, pays for that at every start. No signal handler of
+    // this process may run in the borrowed memory: every signal waits until the child
+    // has reset them all.
+    sigset_t everything;
+    sigset_t before;
+    sigfillset(&everything);
+    pthread_sigmask(SIG_SETMASK, &everything, &before);
+    const pid_t pid = vfork();
     if (pid == 0)
         becomeChild(parent, out[1], nullFd, report[1], argv.data());
     const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(nullFd);
     close(out[1]);
     close(report[1]);
@@ -233,6 +246,21 @@ std::string ownExecutablePath() {
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string programBesideOwn(std::string_view baseName) {
+    const std::string own = ownExecutablePath();
+    // Never a bare name, which would be looked up in the current folder.
+    const std::size_t folderEnd = own.rfind('/');
+    if (folderEnd == std::string::npos)
+        return {};
+    return own.substr(0, folderEnd + 1) + std::string(baseName);
+}
+
+bool isStartableProgram(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace kv::platform

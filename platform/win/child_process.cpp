@@ -239,4 +239,18 @@ std::string ownExecutablePath() {
     }
 }
 
+std::string programBesideOwn(std::string_view baseName) {
+    const std::string own = ownExecutablePath();
+    // Never a bare name, which would be looked up in the current folder.
+    const std::size_t folderEnd = own.find_last_of("\\/");
+    if (folderEnd == std::string::npos)
+        return {};
+    return own.substr(0, folderEnd + 1) + std::string(baseName) + ".exe";
+}
+
+bool isStartableProgram(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(wideOf(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 } // namespace kv::platform

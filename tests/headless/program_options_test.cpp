@@ -1,4 +1,5 @@
 #include "app/program_options.h"
+#include "results/record_csv.h"
 #include "sim/devsim_options.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--results-report", "csv:d"}, true, M::resultsReport, {}},
                       OptionsCase{{"--results-report=sqlite:r.db", "--output", "r.html", "--since", "2026-12-16", "--station-name", "b3"}, true, M::resultsReport, {}},
                       OptionsCase{{"--results-report", "csv:d", "--failed"}, false, M::resultsReport, {}},
+                      OptionsCase{{"--results-report", "csv:d", "--since", "2026-12-17", "--until", "2026-12-16"}, false, M::resultsReport, {}},
+                      OptionsCase{{"--results-report", "csv:d", "--time-zone", "Europe/Rome"}, true, M::resultsReport, {}},
+                      OptionsCase{{"--results-report", "csv:d", "--time-zone", "Mars/Olympus"}, false, M::resultsReport, {}},
+                      OptionsCase{{"--results-report", "csv:d", "--time-zone", "../../etc/passwd"}, false, M::resultsReport, {}},
+                      OptionsCase{{"--results-export", "csv:d", "--time-zone", "UTC"}, false, M::resultsExport, {}},
                       OptionsCase{{"--results-report", "csv:d", "--results-export", "csv:d"}, false, M::resultsReport, {}},
                       OptionsCase{{"--results-export", "csv:d", "--output", "r.html"}, false, M::resultsExport, {}},
                       OptionsCase{{"--output", "r.html"}, false, M::windowed, {}}),
@@ -197,6 +203,21 @@ TEST(ProgramOptions, TheCheckedPackagesDigestIsForOneWorkerWithItsPackage) {
         EXPECT_TRUE(parseProgramOptions(arguments).options) << ::testing::PrintToString(arguments);
     for (const auto& arguments : refused)
         EXPECT_FALSE(parseProgramOptions(arguments).options) << ::testing::PrintToString(arguments);
+}
+
+// A report's dates are the plant's midnights; a time with its Z stays as written.
+TEST(ProgramOptions, AReportsDatesAreThePlantsMidnights) {
+    const auto parsed = parseProgramOptions({"--results-report", "csv:d", "--time-zone",
+                                             "America/Chicago", "--since", "2026-12-16", "--until",
+                                             "2026-12-17T00:00:00Z"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(isoTime(*parsed.options->exportQuery.since), "2026-12-16T06:00:00Z");
+    EXPECT_EQ(isoTime(*parsed.options->exportQuery.until), "2026-12-17T00:00:00Z");
+    EXPECT_EQ(parsed.options->exportQuery.timeZone, "America/Chicago");
+    const auto summer = parseProgramOptions(
+        {"--results-report", "csv:d", "--time-zone", "Europe/Rome", "--since", "2026-07-01"});
+    ASSERT_TRUE(summer.options) << summer.error;
+    EXPECT_EQ(isoTime(*summer.options->exportQuery.since), "2026-06-30T22:00:00Z");
 }
 
 TEST(ProgramOptions, SimulatorOptionsArePassedOnWithoutTheirPrefix) {

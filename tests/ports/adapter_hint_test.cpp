@@ -66,16 +66,26 @@ TEST_P(UsbSerialBridgeTest, KnowsTheCommonBridgesAndNoOtherDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, UsbSerialBridgeTest,
-    ::testing::Values(BridgeCase{{0x0403, 0x6001}, "FTDI"}, BridgeCase{{0x0403, 0x6015}, "FTDI"},
-                      BridgeCase{{0x10C4, 0xEA60}, "Silicon Labs CP210x"},
-                      BridgeCase{{0x1A86, 0x7523}, "WCH CH340/CH341"},
-                      BridgeCase{{0x1A86, 0x55D4}, "WCH CH9102"},
-                      BridgeCase{{0x067B, 0x2303}, "Prolific PL2303"},
-                      BridgeCase{{0x04D8, 0x00DF}, "Microchip MCP2200"},
-                      BridgeCase{{0x04D8, 0x00DD}, "Microchip MCP2221"},
-                      // A PIC of the vendor's own ids, an Arduino, a mouse.
-                      BridgeCase{{0x04D8, 0x000A}, nullptr}, BridgeCase{{0x2341, 0x0043}, nullptr},
-                      BridgeCase{{0x046D, 0xC077}, nullptr}),
+    ::testing::Values(
+        BridgeCase{{0x0403, 0x6001}, "FTDI"}, BridgeCase{{0x0403, 0x6015}, "FTDI"},
+        BridgeCase{{0x10C4, 0xEA60}, "Silicon Labs CP210x"},
+        BridgeCase{{0x1A86, 0x7523}, "WCH CH340/CH341"}, BridgeCase{{0x1A86, 0x55D4}, "WCH CH9102"},
+        // WCH's ids as its CH341SER and CH343SER drivers list them.
+        BridgeCase{{0x4348, 0x5523}, "WCH CH340/CH341"},
+        BridgeCase{{0x1A86, 0x5512}, "WCH CH341 in its parallel, I2C and SPI mode"},
+        BridgeCase{{0x1A86, 0x55D2}, "WCH CH342"}, BridgeCase{{0x1A86, 0x55D3}, "WCH CH343"},
+        BridgeCase{{0x1A86, 0x55D5}, "WCH CH344"}, BridgeCase{{0x1A86, 0x55D7}, "WCH CH9103"},
+        BridgeCase{{0x1A86, 0x55D8}, "WCH CH9101"}, BridgeCase{{0x1A86, 0x55DA}, "WCH CH347"},
+        BridgeCase{{0x1A86, 0x55DB}, "WCH CH347"}, BridgeCase{{0x1A86, 0x55DD}, "WCH CH347"},
+        BridgeCase{{0x1A86, 0x55DE}, "WCH CH347"}, BridgeCase{{0x1A86, 0x55DF}, "WCH CH9104"},
+        // On neither of WCH's serial drivers' lists.
+        BridgeCase{{0x1A86, 0x55DC}, nullptr}, BridgeCase{{0x1A86, 0xE008}, nullptr},
+        BridgeCase{{0x067B, 0x2303}, "Prolific PL2303"},
+        BridgeCase{{0x04D8, 0x00DF}, "Microchip MCP2200"},
+        BridgeCase{{0x04D8, 0x00DD}, "Microchip MCP2221"},
+        // A PIC of the vendor's own ids, an Arduino, a mouse.
+        BridgeCase{{0x04D8, 0x000A}, nullptr}, BridgeCase{{0x2341, 0x0043}, nullptr},
+        BridgeCase{{0x046D, 0xC077}, nullptr}),
     [](const auto& info) {
         return test::caseName(info.index, info.param.chip ? info.param.chip : "none");
     });
@@ -118,6 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "Serial\\x1B[2J (USB\\VID_1A86&PID_7523\\1): WCH CH340/CH341 USB-serial "
                        "bridge without its driver, so no COM port; install WCH's CH341SER "
                        "driver"},
+        DriverlessCase{{"USB\\VID_1A86&PID_55D3\\5&1&0&3", "USB Single Serial", 28},
+                       "USB Single Serial (USB\\VID_1A86&PID_55D3\\5&1&0&3): WCH CH343 USB-serial "
+                       "bridge without its driver, so no COM port; install WCH's CH343SER driver"},
+        DriverlessCase{{"USB\\VID_4348&PID_5523\\1", "", 28},
+                       "USB\\VID_4348&PID_5523\\1: WCH CH340/CH341 USB-serial bridge without "
+                       "its driver, so no COM port; install WCH's CH341SER driver"},
+        DriverlessCase{{"USB\\VID_1A86&PID_5512\\1", "USB-EPP/I2C... CH341A", 28},
+                       "USB-EPP/I2C... CH341A (USB\\VID_1A86&PID_5512\\1): WCH CH341 in its "
+                       "parallel, I2C and SPI mode, which has no COM port with any driver; a "
+                       "USB-serial adapter needs the chip in its serial mode"},
         // Not a bridge: another program's business.
         DriverlessCase{{"USB\\VID_046D&PID_C077\\5&1&0&1", "USB Receiver", 28}, ""},
         DriverlessCase{{"USB\\VID_04D8&PID_000A\\1", "PIC CDC device", 28}, ""},

@@ -144,6 +144,23 @@ TEST(PumpDelay, StepsInFiveMillisecondRoundsWithMessagesAfterEach) {
     platform::setPendingMessagesHook(nullptr);
 }
 
+// A front-end without a window takes longer steps: fewer visits, the pause as long.
+TEST(PumpDelay, LongerStepsKeepThePauseWholeWithAVisitAfterEach) {
+    static int pumped = 0;
+    platform::setPendingMessagesHook([] { ++pumped; });
+    setWaitStepMs(100);
+    const std::pair<int, int> cases[] = {{5, 1}, {7, 1}, {100, 1}, {250, 3}};
+    for (const auto& [ms, steps] : cases) {
+        pumped = 0;
+        const auto start = std::chrono::steady_clock::now();
+        pumpDelay(ms);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms));
+        EXPECT_EQ(pumped, steps) << ms;
+    }
+    setWaitStepMs(0);
+    platform::setPendingMessagesHook(nullptr);
+}
+
 class ReceivePortTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -261,6 +278,20 @@ TEST_P(WaitModeTest, WindowHandlesItsMessagesInEveryRound) {
     pty.write({'N'});
     EXPECT_EQ(waitReply(100), replyNak);
     EXPECT_EQ(pumped, 1);
+}
+
+// A long step is no longer wait: the reply ends the step it arrives in.
+TEST_F(ReceivePortTest, ReplyEndsALongStepAsItArrives) {
+    setWaitStepMs(1000);
+    std::thread device([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        pty.write({'K'});
+    });
+    const auto took = timeOf([] { EXPECT_EQ(waitReply(2000), replyAck); });
+    device.join();
+    setWaitStepMs(0);
+    EXPECT_EQ(engine.waitRound, 0);
+    EXPECT_LT(took.count(), 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, WaitModeTest,

@@ -21,6 +21,7 @@ ReportFigures reportFixture() {
                   {" Program Error ", 7},
                   {hostileVerdict, 3},
                   {"Timeout", 2}};
+    f.noDeviceCauses = {{"worker hung", 2}, {" No device ", 1}};
     f.durations = {{"18F26K80", "5be0c7d4e2a1f09b8c7d6e5f4a3b2c1d0e9f8a7b6c5d4e3f2a1b0c9d8e7f6a5b",
                     61, 3900, 4300, 5200},
                    {"18F26K80", "9c241eb1a0f3d2c4b5a69788f0e1d2c3b4a5968778695a4b3c2d1e0f9a8b7c6d",

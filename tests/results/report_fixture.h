@@ -2,8 +2,8 @@
 // The figures of a line's three days on two stations, some 400 devices, for the tests of
 // the report page (and its example in docs/): a verdict among them holds markup, an
 // ampersand and an escape character, as a device's text may.
+#include "report/report_page.h"
 #include "results/report_figures.h"
-#include "results/report_page.h"
 
 namespace kv::test {
 

@@ -2,6 +2,7 @@
 // deadlines can be short; the workers are real kestrovan processes.
 #include "tests/station/station_fixture.h"
 #include "tests/support/built_programs.h"
+#include "tests/support/logind_mock.h"
 #include "tests/support/pty_port.h"
 
 #include <csignal>
@@ -160,6 +161,55 @@ TEST_F(StationFaultTest, OncePortWithoutADeviceEndsAsNoDeviceAfterItsWait) {
     EXPECT_EQ(view.rows[76].state, PortState::stopped);
     EXPECT_EQ(station.exitStatus(), 1);
     EXPECT_TRUE(records().empty()) << "no device is no record";
+}
+
+// The station holds the system for its workers: from a worker's first frame until its
+// verdict is recorded, while the station itself runs on (the port's watch).
+TEST_F(StationFaultTest, StationHoldsTheSystemWhileAWorkerWritesUntilItsRecord) {
+    test::LogindMock logind;
+    ASSERT_TRUE(logind.ready());
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    sim::SimConfig slow = test::suitedDevice();
+    slow.timing.flashWriteDelay = 20ms;
+    auto device = startDevice(slow, 81);
+    StationLog log(logPath());
+    RecordingStationView view;
+    // The station's own worker program, as the station runs it.
+    StationSetup setup = setupFor({81});
+    setup.program = test::workerProgram();
+    StationSupervisor station(setup, log, view);
+    ASSERT_TRUE(stepUntil(station, [&] {
+        const auto held = logind.inhibitors();
+        return held && !held->empty();
+    }));
+    const auto during = logind.inhibitors();
+    ASSERT_TRUE(during);
+    ASSERT_EQ(during->size(), 1u) << "the station holds, its worker does not";
+    EXPECT_EQ(during->front(), test::writingHold(81));
+    ASSERT_TRUE(stepUntil(station, [&] { return records().size() == 1; }));
+    const auto after = logind.inhibitors();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->empty()) << "released at the recorded verdict";
+    EXPECT_EQ(view.logPaths.size(), 1u) << "held: nothing to say";
+    stopAndDrain(station);
+}
+
+TEST_F(StationFaultTest, StationWithoutASystemBusSaysSoOnceAndProgramsOn) {
+    test::TempDir nowhere;
+    test::ScopedEnv noBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + nowhere.path() + "/none");
+    test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
+    auto first = startDevice(test::suitedDevice(), 82);
+    auto second = startDevice(test::suitedDevice(), 83);
+    StationLog log(logPath());
+    RecordingStationView view;
+    StationSupervisor station(setupFor({82, 83}), log, view);
+    ASSERT_TRUE(stepUntil(station, [&] { return records().size() == 2; }));
+    EXPECT_NE(records()[0].find("\"Program OK\",\"true\""), std::string::npos);
+    EXPECT_NE(records()[1].find("\"Program OK\",\"true\""), std::string::npos);
+    ASSERT_EQ(view.logPaths.size(), 2u);
+    EXPECT_EQ(view.logPaths[1].find(view.logPaths[0]), 0u) << view.logPaths[1];
+    EXPECT_NE(view.logPaths[1].find("not held"), std::string::npos) << view.logPaths[1];
+    stopAndDrain(station);
 }
 
 } // namespace

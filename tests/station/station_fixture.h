@@ -36,12 +36,13 @@ class RecordingStationView : public StationView {
         removed.push_back(comNumber);
     }
     void showTotals(const StationTotals& shown) override { totals = shown; }
-    void showLogPath(const std::string&) override {}
+    void showLogPath(const std::string& path) override { logPaths.push_back(path); }
     void showMessage(const std::string& text) override { messages.push_back(text); }
 
     std::map<int, PortRow> rows;
     std::vector<int> removed;
     std::vector<std::string> messages;
+    std::vector<std::string> logPaths;
     StationTotals totals;
 };
 

@@ -36,6 +36,19 @@ std::size_t countOf(const std::vector<std::string>& lines, const std::string& pa
 
 using test::childrenOf;
 
+// Whether any user may run the program: it and every folder above it are open to others.
+// A clone in root's home (mode 0700) is not.
+bool everyoneMayRun(const std::filesystem::path& program) {
+    for (auto path = program; !path.empty(); path = path.parent_path()) {
+        struct stat status{};
+        if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (path == path.root_path())
+            return true;
+    }
+    return false;
+}
+
 // Ended and reaped (a zombie counts as gone: it holds no port).
 bool processGone(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -47,10 +60,11 @@ bool processGone(int pid) {
 
 class StationProcessTest : public test::StationFixture {
   protected:
-    // kestrovan run by another user (nobody) when this test may switch users, since the
-    // port lock must hold for every user of the machine; else by this user.
+    // kestrovan run by another user (nobody) when this test may switch users and that user
+    // may run the build's program, since the port lock must hold for every user of the
+    // machine; else by this user.
     test::ChildProcess asAnotherUser(const std::vector<std::string>& arguments) const {
-        if (geteuid() != 0)
+        if (geteuid() != 0 || !everyoneMayRun(std::filesystem::absolute(test::kestrovanProgram())))
             return kestrovan(arguments);
         // The other user must reach the port map and the lock folder, as in /run/lock.
         chmod(ports.path().c_str(), 0755);
@@ -255,6 +269,53 @@ TEST_F(StationProcessTest, SimulatedRunLeavesTheProductionLogUntouched) {
         lines.push_back(line);
     EXPECT_EQ(countOf(lines, "\"Program OK\",\"true\""), 2u) << shown;
     std::filesystem::remove_all(shown.parent_path());
+}
+
+// One process per device: the worker program (kestrovan-worker, not kestrovan) that
+// programmed a device stays on to watch it, and ends once the device has left; the next
+// device gets a worker of its own.
+TEST_F(StationProcessTest, WorkerThatProgrammedADeviceWatchesItUntilItLeaves) {
+    auto device = startDevice(test::suitedDevice(), 81);
+    auto run = station({"--port", "COM81"});
+    ASSERT_TRUE(eventually([&] { return records().size() == 1; })) << run.standardOutput();
+    const auto programmedBy = childrenOf(run.pid());
+    ASSERT_EQ(programmedBy.size(), 1u);
+    EXPECT_EQ(
+        std::filesystem::read_symlink("/proc/" + std::to_string(programmedBy.front()) + "/exe")
+            .filename(),
+        "kestrovan-worker");
+    const auto polls = device->status().pollsAnswered;
+    ASSERT_TRUE(device->waitUntil(
+        [&](const sim::SimStatus& s) { return s.pollsAnswered >= polls + 4; }, 60s));
+    EXPECT_EQ(childrenOf(run.pid()), programmedBy) << "the same worker watches the device";
+
+    device.reset();
+    ASSERT_TRUE(eventually([&] { return processGone(programmedBy.front()); }))
+        << "the watch ends once the device has left";
+    auto next = startDevice(test::suitedDevice(), 81);
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; })) << run.standardOutput();
+    const auto nextWorkers = childrenOf(run.pid());
+    ASSERT_EQ(nextWorkers.size(), 1u);
+    EXPECT_NE(nextWorkers.front(), programmedBy.front());
+    run.signal(SIGINT);
+    EXPECT_EQ(run.wait(60s), 1);
+}
+
+// A station whose worker program is missing beside it is a broken install: it says so
+// and touches no port, rather than running its workers in another program.
+TEST_F(StationProcessTest, StationWithoutItsWorkerProgramRefusesBeforeTouchingAPort) {
+    auto device = startDevice(test::suitedDevice(), 82);
+    const std::string lonely = runtime.path() + "/kestrovan";
+    std::filesystem::copy_file(test::kestrovanProgram(), lonely);
+    test::ChildProcess run(lonely, {"--station", "--headless", "--once", "--port", "COM82"},
+                           environment());
+    EXPECT_EQ(run.wait(30s), 1);
+    EXPECT_NE(run.standardError().find("the station's worker program " + runtime.path() +
+                                       "/kestrovan-worker is missing"),
+              std::string::npos)
+        << run.standardError();
+    EXPECT_EQ(device->status().pollsAnswered, 0u);
+    EXPECT_TRUE(records().empty());
 }
 
 struct RefusalCase {

@@ -1,5 +1,6 @@
 #include "app/event_stream.h"
 #include "app/program_options.h"
+#include "app/worker_command_line.h"
 #include "platform/escaped_controls.h"
 #include "results/record_csv.h"
 #include "station/firmware_hand_over.h"
@@ -236,7 +237,83 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--station", "--once-wait", "30"}, false},
         OptionsCase{{"--station", "--once", "--once-wait", "0"}, false},
         OptionsCase{{"--station", "--once", "--once-wait"}, false},
-        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false}),
+        OptionsCase{{"--station", "--once", "--once-wait", "-5"}, false},
+        OptionsCase{{"--headless", "--events", "--then-until-gone"}, true},
+        OptionsCase{{"--headless", "--then-until-gone"}, false},
+        OptionsCase{{"--headless", "--events", "--until-gone", "--then-until-gone"}, false},
+        OptionsCase{{"--station", "--then-until-gone"}, false}),
+    test::ArgumentsCaseName());
+
+// What the station hands a worker reads back the same in the worker program and in
+// kestrovan, which takes the worker's arguments too.
+TEST(WorkerArgumentsTest, EachTaskReadsBackInTheWorkerAndInKestrovan) {
+    const std::optional<std::string> package = "/packages/release 2.kvfw";
+    for (const WorkerTask task :
+         {WorkerTask::update, WorkerTask::updateThenWatch, WorkerTask::watch}) {
+        for (const auto& firmware : {std::optional<std::string>(), package}) {
+            const auto arguments = workerArguments("/opt/kestrovan-worker", 12, task, firmware);
+            ASSERT_EQ(arguments.front(), "/opt/kestrovan-worker");
+            const std::vector<std::string> after(arguments.begin() + 1, arguments.end());
+            for (const ParsedOptions& parsed :
+                 {parseWorkerArguments(after), parseProgramOptions(after)}) {
+                ASSERT_TRUE(parsed.options) << parsed.error;
+                EXPECT_EQ(parsed.options->mode, ProgramMode::headless);
+                EXPECT_EQ(parsed.options->comNumber, 12);
+                EXPECT_TRUE(parsed.options->events);
+                EXPECT_EQ(parsed.options->untilGone, task == WorkerTask::watch);
+                EXPECT_EQ(parsed.options->thenUntilGone, task == WorkerTask::updateThenWatch);
+                EXPECT_EQ(parsed.options->firmwareFile,
+                          task == WorkerTask::watch ? std::nullopt : firmware);
+            }
+        }
+    }
+}
+
+// The digest of the package the station checked travels with the package, and only
+// with it.
+TEST(WorkerArgumentsTest, TheCheckedPackagesDigestReadsBackWithItsPackage) {
+    const std::string digest(64, 'c');
+    const auto arguments = workerArguments("/opt/kestrovan-worker", 12, WorkerTask::updateThenWatch,
+                                           "/tmp/checked.kvfw", digest);
+    const std::vector<std::string> after(arguments.begin() + 1, arguments.end());
+    for (const ParsedOptions& parsed : {parseWorkerArguments(after), parseProgramOptions(after)}) {
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->firmwareFile, "/tmp/checked.kvfw");
+        EXPECT_EQ(parsed.options->expectedSignedSha256, digest);
+    }
+    EXPECT_FALSE(parseWorkerArguments(
+                     {"--headless", "--port", "COM1", "--events", expectedPackageOption, digest})
+                     .options);
+    EXPECT_FALSE(parseWorkerArguments({"--headless", "--port", "COM1", "--events", "--firmware",
+                                       "p", expectedPackageOption, std::string(64, 'C')})
+                     .options);
+}
+
+class WorkerRefusalTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(WorkerRefusalTest, RefusesWhatAStationNeverGives) {
+    const auto parsed = parseWorkerArguments(GetParam().arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_FALSE(parsed.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, WorkerRefusalTest,
+    ::testing::Values(
+        OptionsCase{{}, false}, OptionsCase{{"--headless", "--port", "COM3"}, false},
+        OptionsCase{{"--headless", "--events"}, false},
+        OptionsCase{{"--port", "COM3", "--events"}, false},
+        OptionsCase{{"--headless", "--port", "COM0", "--events"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--port", "COM4", "--events"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--events", "--station"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--events", "--simulate"}, false},
+        OptionsCase{{"--headless", "--port", "COM3", "--events", "--firmware"}, false},
+        OptionsCase{
+            {"--headless", "--port", "COM3", "--events", "--until-gone", "--firmware", "a.kvfw"},
+            false},
+        OptionsCase{
+            {"--headless", "--port", "COM3", "--events", "--until-gone", "--then-until-gone"},
+            false}),
     test::ArgumentsCaseName());
 
 TEST(StationOptionsTest, KeepsEveryPortInOrder) {
@@ -279,6 +356,21 @@ TEST(StationTerminalViewTest, DeviceTextCannotDriveTheTerminal) {
     EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos) << text;
     EXPECT_EQ(escapedControls(row.device), "\\x1B[2J\\x1B]0;owned\\x07\\u009B1m");
     EXPECT_EQ(escapedControls(row.status), "caf\xC3\xA9\\x7F") << "UTF-8 letters stay";
+}
+
+// Three devices in two seconds are no 4598.2 an hour: the station's rate waits for half
+// an hour, as the yield report's does.
+TEST(StationTotalsTest, DevicesPerHourOnlyAfterHalfAnHour) {
+    using namespace std::chrono_literals;
+    EXPECT_FALSE(devicesPerHour(3, 2s));
+    EXPECT_FALSE(devicesPerHour(300, 30min));
+    EXPECT_DOUBLE_EQ(*devicesPerHour(60, 40min), 90.0);
+    StationTotals totals{3, 0, devicesPerHour(3, 2s), 0};
+    EXPECT_EQ(StationTerminalView::totalsText(totals),
+              "programmed 3, failed 0, devices per hour after 30 minutes");
+    totals.devicesPerHour = 412.5;
+    EXPECT_EQ(StationTerminalView::totalsText(totals),
+              "programmed 3, failed 0, 412.5 devices per hour");
 }
 
 } // namespace

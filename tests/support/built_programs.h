@@ -7,6 +7,8 @@
 namespace kv::test {
 
 const char* kestrovanProgram();
+// The station's worker program, beside kestrovan.
+const char* workerProgram();
 const char* devsimProgram();
 const char* packProgram();
 // The small child program of the platform tests.

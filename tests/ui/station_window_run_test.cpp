@@ -53,7 +53,7 @@ TEST_P(StationWindowRunTest, EventLoopEndsByItselfOnlyWhileTheLogHolds) {
         ASSERT_NE(junk, nullptr);
         std::fputs("no package", junk);
         std::fclose(junk);
-        setup.firmwareArguments = {"--firmware", package};
+        setup.firmwareFile = package;
         setup.firmwareName = package;
     }
     ui::StationWindow window;

@@ -3,6 +3,7 @@
 // keeps its size when maximised; labels on one clipped line with "&" as written; and the
 // values the controls hold back during an update shown before any other change.
 #include "forms/form_description.h"
+#include "forms/station_form.h"
 #include "ui/win32/form_window.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,49 @@ TEST_F(EditionBWindow, HeldValuesAreShownBeforeAnyOtherChange) {
         EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), position);
         EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 100);
         EXPECT_EQ(panelText(status, 1), std::wstring(verdict.begin(), verdict.end()));
+    }
+}
+
+HWND listViewOf(HWND window) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM into) -> BOOL {
+            wchar_t name[64]{};
+            GetClassNameW(child, name, 64);
+            if (std::wstring(name) != WC_LISTVIEWW)
+                return TRUE;
+            *reinterpret_cast<HWND*>(into) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// However many ports, at any dpi, the station's list fits its width: the last column takes
+// what is left beside the vertical scroll bar, and no horizontal bar hides a row.
+TEST(StationList, NoHorizontalScrollBarAtAnyNumberOfPortsOrDpi) {
+    CommonControls commonControls;
+    for (const int ports : {9, 64}) {
+        SCOPED_TRACE(ports);
+        FormWindow window{forms::stationFormDescription(), false};
+        forms::StationForm form(window, "Kestrovan");
+        window.showWindow();
+        const HWND list = listViewOf(window.handle());
+        ASSERT_NE(list, nullptr);
+        for (int com = 1; com <= ports; ++com)
+            form.showRow(PortRow{.comNumber = com, .status = "searching"});
+        EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0);
+        EXPECT_NE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL, 0) << "more rows than show";
+        // Frames that fit the tests' 1024 x 768 desktop.
+        for (const int dpi : {110, 96}) {
+            const RECT suggested{20, 20, 20 + MulDiv(836, dpi, 96), 20 + MulDiv(339, dpi, 96)};
+            SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+            EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0) << dpi;
+        }
+        form.removeRow(ports);
+        EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0);
     }
 }
 

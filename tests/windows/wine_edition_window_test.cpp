@@ -119,6 +119,29 @@ TEST_P(WineEditionWindow, VerdictShowsInItsColour) {
     EXPECT_TRUE(done) << WineDesktop::survey(imageName).dump();
 }
 
+// The window agrees to a log-off while idle and refuses it while it writes a device.
+TEST_F(WineEditionProgram, RefusesTheSessionsEndOnlyWhileWriting) {
+    const EditionCase slow{
+        "KESTROVAN_EDITION_A_PROGRAM", "&Update", {"--flash-delay", "40"}, {}, true};
+    ASSERT_TRUE(open(slow)) << "the main window did not show";
+    EXPECT_FALSE(WineDesktop::act("refuses-end", imageName, caption)) << "idle";
+    ASSERT_TRUE(WineDesktop::act("click", imageName, slow.startCaption));
+    bool refused = false;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!refused && std::chrono::steady_clock::now() < deadline)
+        refused = WineDesktop::act("refuses-end", imageName, caption);
+    EXPECT_TRUE(refused) << "during the transfer";
+    const auto done = WineDesktop::waitForWindow(
+        imageName, caption,
+        [&](const json& w) {
+            const json* start = test::controlOf(w, "Button", slow.startCaption);
+            return start && (*start)["enabled"].get<bool>();
+        },
+        120s);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(WineDesktop::act("refuses-end", imageName, caption)) << "after the verdict";
+}
+
 const test::Colour green{0, 128, 0};
 const test::Colour red{255, 0, 0};
 

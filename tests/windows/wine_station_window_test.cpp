@@ -152,5 +152,59 @@ TEST(WineStationWindow, EachRowShowsItsDevicesVerdictInItsColour) {
     EXPECT_TRUE(refusing->stop().empty()) << "the refused device is left unwritten";
 }
 
+// The processes of this machine whose command line names a worker's port: Wine's
+// processes carry the Windows program's own arguments.
+int processesNaming(const std::string& port) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "cmdline");
+        const std::string line((std::istreambuf_iterator<char>(in)), {});
+        count += line.find("--events") != std::string::npos && line.find(port) != std::string::npos;
+    }
+    return count;
+}
+
+// A forced end of the session during a run: the window first refused it, then every
+// worker is stopped as Stop does, each port's verdict is recorded once, and the station
+// ends with nothing left running.
+TEST(WineStationWindow, ForcedSessionEndRecordsEveryVerdictAndLeavesNoWorker) {
+    test::TempDir ports;
+    auto first = test::startDeviceAsCom(ports.path(), 24, {"--flash-delay", "40"});
+    auto second = test::startDeviceAsCom(ports.path(), 25, {"--flash-delay", "40"});
+    ASSERT_NO_FATAL_FAILURE(
+        listStationPorts({{24, first->devicePath()}, {25, second->devicePath()}}));
+    const std::string log = ports.path() + "/station.csv";
+    auto station = WineDesktop::start(
+        test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"),
+        {"--station", "--port", "COM24", "--port", "COM25", "--log", test::windowsPathOf(log)});
+    const auto shown = WineDesktop::waitForWindow(test::editionBImage, "", [](const json& w) {
+        return w["class"] == "KestrovanForm" && tableOf(w);
+    });
+    ASSERT_TRUE(shown);
+    const std::string caption = (*shown)["text"];
+    bool refused = false;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (!refused && std::chrono::steady_clock::now() < deadline)
+        refused = WineDesktop::act("refuses-end", test::editionBImage, caption);
+    EXPECT_TRUE(refused) << "a worker writes";
+    EXPECT_TRUE(WineDesktop::act("end-session", test::editionBImage, caption));
+    EXPECT_EQ(station->wait(60s), 1) << "stopped runs end the station";
+    unlistStationPorts({24, 25});
+
+    std::ifstream in(log);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(in, line);)
+        records.push_back(line);
+    ASSERT_EQ(records.size(), 3u) << "a header and one record per port";
+    for (const char* port : {"\"COM24\"", "\"COM25\""})
+        EXPECT_EQ(std::ranges::count_if(records,
+                                        [&](const std::string& record) {
+                                            return record.find(port) != std::string::npos;
+                                        }),
+                  1)
+            << port;
+    EXPECT_EQ(processesNaming("COM24") + processesNaming("COM25"), 0) << "no worker left running";
+}
+
 } // namespace
 } // namespace kv

@@ -2,11 +2,13 @@
 
 #include "app/edition.h"
 #include "app/firmware_choice.h"
+#include "app/system_hold_watch.h"
 #include "forms/firmware_opening.h"
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "ui/exception_display.h"
 #include "ui/qt/hand_over_receiver.h"
+#include "ui/qt/session_end_refusal.h"
 #include "ui/qt/window_set.h"
 
 #include <QApplication>
@@ -95,6 +97,8 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
     if (boxesOnScreen)
         platform::setMessageBoxHook(&qtMessageBox);
     platform::setPendingMessagesHook(&processQtEvents);
+    ui::refuseSessionEndWhileHeld(application);
+    const SystemHoldWatch systemHold;
     if (const auto firmware = commandLineFirmwareFile())
         forms::openFirmwareAtStart(*firmware, buildTitleText());
 

@@ -1,5 +1,7 @@
 #include "ui/win32/application_window.h"
 
+#include "platform/system_hold.h"
+
 #include <stdexcept>
 
 namespace kv::ui::win32 {
@@ -89,6 +91,8 @@ LRESULT ApplicationWindow::handle(UINT message, WPARAM w, LPARAM l) {
         if (GetActiveWindow() == handle_)
             activateFormWindow();
         return 0;
+    case WM_QUERYENDSESSION:
+        return platform::systemHeld() ? FALSE : TRUE;
     case WM_CLOSE:
         if (main_)
             PostMessageW(main_, WM_CLOSE, 0, 0);

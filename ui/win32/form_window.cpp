@@ -1,6 +1,7 @@
 #include "ui/win32/form_window.h"
 
 #include "firmware_package/package_format.h"
+#include "platform/system_hold.h"
 #include "platform/win/wide_text.h"
 #include "ui/exception_display.h"
 #include "ui/win32/application_window.h"
@@ -80,6 +81,8 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
         throw std::runtime_error("The window " + std::string(description.name) +
                                  " cannot be created");
     dpi_ = dpiOf(handle_);
+    if (mainWindow_)
+        mainHandle_ = handle_;
     buildMenu();
     RECT frame{0, 0, MulDiv(description.client.width, dpi_, 96),
                MulDiv(description.client.height, dpi_, 96)};
@@ -98,6 +101,8 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
 }
 
 FormWindow::~FormWindow() {
+    if (mainHandle_ == handle_)
+        mainHandle_ = nullptr;
     removeFormWindow(handle_);
     if (IsWindow(handle_)) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
@@ -215,6 +220,13 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
         return FALSE;
     case handedFileMessage:
         openHandedFiles();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return platform::systemHeld() ? FALSE : TRUE;
+    case WM_ENDSESSION:
+        // The process ends once this returns: what the runs have shown is recorded first.
+        if (w && mainWindow_ && sessionEnd_)
+            sessionEnd_();
         return 0;
     case WM_CLOSE:
         close();

@@ -5,6 +5,7 @@
 #include "forms/form_events.h"
 #include "ui/win32/native_control.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ class FormWindow : public forms::WindowSurface {
     // The form's handlers; until set, the window's actions go nowhere.
     void setEvents(forms::FormEvents& events) { events_ = &events; }
     HWND handle() const { return handle_; }
+    // The program's main window while it exists: the owner of every message box, so a box
+    // stays with the program even when another program is in front.
+    static HWND mainHandle() { return mainHandle_; }
+    // What a forced end of the session does before the system ends the process (the
+    // main window only). While the system is held (platform/system_hold.h) the window
+    // refuses the session's end when asked.
+    void setSessionEndHandler(std::function<void()> handler) { sessionEnd_ = std::move(handler); }
 
     forms::Control& control(std::string_view name) override;
     ProgressControl& progressBar(std::string_view name) override;
@@ -71,6 +79,8 @@ class FormWindow : public forms::WindowSurface {
     HWND handle_ = nullptr;
     // The control that had the keyboard when the window was last left; it gets it back.
     HWND lastFocus_ = nullptr;
+    std::function<void()> sessionEnd_;
+    static inline HWND mainHandle_ = nullptr;
     bool placed_ = false;
     int dpi_ = 96;
     // The frame's size at the window's dpi; none until the window has its first.

@@ -153,7 +153,9 @@ void NativeControl::changeDpi(int dpi) {
 }
 
 void NativeControl::addColumns() {
-    SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
+    // Drawn off screen first: many progress cells change every second.
+    SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER,
+                 LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     for (std::size_t i = 0; i < description_.columns.size(); ++i) {
         const forms::TableColumn& column = description_.columns[i];
         std::wstring caption = wideOfLatin1(column.caption);
@@ -170,25 +172,17 @@ void NativeControl::addColumns() {
     columnFonts_.assign(description_.columns.size(), nullptr);
 }
 
-// The last column runs to the right edge, as the Qt table stretches its last section.
 void NativeControl::scaleTable() {
     const int columns = static_cast<int>(description_.columns.size());
-    int used = 0;
     for (int i = 0; i < columns; ++i) {
         const forms::TableColumn& column = description_.columns[static_cast<std::size_t>(i)];
-        int width = scaled(column.width);
-        if (i + 1 == columns) {
-            RECT inside{};
-            GetClientRect(handle_, &inside);
-            width = std::max<int>(width, inside.right - used);
-        }
-        used += width;
-        SendMessageW(handle_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(width, 0));
+        SendMessageW(handle_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(scaled(column.width), 0));
         if (columnFonts_[static_cast<std::size_t>(i)])
             DeleteObject(columnFonts_[static_cast<std::size_t>(i)]);
         columnFonts_[static_cast<std::size_t>(i)] =
             column.font ? fontAt(*column.font, dpi_) : nullptr;
     }
+    fitLastColumn();
     if (description_.itemHeight <= 0)
         return;
     HIMAGELIST rows = ImageList_Create(1, scaled(description_.itemHeight), ILC_COLOR32, 1, 0);
@@ -477,6 +471,22 @@ void NativeControl::invalidateCell(int row, int column) {
         InvalidateRect(handle_, &box, FALSE);
 }
 
+// The last column runs to the right edge of what shows, as the Qt table stretches its last
+// section: measured anew whenever a vertical scroll bar may have come or gone, so the list
+// never needs a horizontal one.
+void NativeControl::fitLastColumn() {
+    const int columns = static_cast<int>(description_.columns.size());
+    if (columns == 0)
+        return;
+    int used = 0;
+    for (int i = 0; i + 1 < columns; ++i)
+        used += static_cast<int>(SendMessageW(handle_, LVM_GETCOLUMNWIDTH, i, 0));
+    RECT inside{};
+    GetClientRect(handle_, &inside);
+    SendMessageW(handle_, LVM_SETCOLUMNWIDTH, columns - 1,
+                 MAKELPARAM(std::max<int>(0, inside.right - used), 0));
+}
+
 void NativeControl::addRow() {
     LVITEMW item{};
     item.mask = LVIF_TEXT;
@@ -484,6 +494,7 @@ void NativeControl::addRow() {
     item.pszText = const_cast<wchar_t*>(L"");
     SendMessageW(handle_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     cells_.emplace_back(description_.columns.size());
+    fitLastColumn();
 }
 
 void NativeControl::removeRow(int row) {
@@ -491,6 +502,7 @@ void NativeControl::removeRow(int row) {
         return;
     SendMessageW(handle_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
     cells_.erase(cells_.begin() + row);
+    fitLastColumn();
 }
 
 int NativeControl::rowCount() const {

@@ -100,6 +100,7 @@ class NativeControl : public forms::Control,
     void addColumns();
     // Column widths, the rows' height and the coloured columns' fonts at the dpi.
     void scaleTable();
+    void fitLastColumn();
     struct TableCell;
     TableCell* cellAt(int row, int column);
     void invalidateCell(int row, int column);

@@ -1,5 +1,6 @@
 #include "ui/win32/station_window_run.h"
 
+#include "platform/system_hold.h"
 #include "station/station_run.h"
 #include "ui/exception_display.h"
 #include "ui/win32/message_loop.h"
@@ -9,6 +10,10 @@
 
 namespace kv::ui::win32 {
 namespace {
+
+// Windows ends a program about 5 s after its session ended; the station's stop takes
+// most of that.
+constexpr std::chrono::milliseconds sessionEndWait{4500};
 
 // How often the message loop lets the supervisor read its workers' events, as the Qt
 // window's timer does.
@@ -33,7 +38,11 @@ void CALLBACK superviseStation(HWND, UINT, UINT_PTR, DWORD) {
         if (station->form.supervise(station->supervisor))
             return;
     } catch (...) {
+        // The box's own loop would run this timer again: a fault that repeats would open
+        // a box every turn. The station waits until the box is closed.
+        KillTimer(nullptr, station->timer);
         ui::showException(std::current_exception());
+        station->timer = SetTimer(nullptr, 0, supervisorPeriodMs, &superviseStation);
         return;
     }
     KillTimer(nullptr, station->timer);
@@ -55,8 +64,13 @@ int runStationWindow(const ProgramOptions& options) {
     DrivenStation driven{form, supervisor};
     drivenStation = &driven;
     driven.timer = SetTimer(nullptr, 0, supervisorPeriodMs, &superviseStation);
-    windows.mainWindow().showWindow();
+    FormWindow& window = windows.mainWindow();
+    platform::setHoldWindow(reinterpret_cast<std::uintptr_t>(window.handle()));
+    // The timer's next turn finds the station ended and closes the window.
+    window.setSessionEndHandler([&supervisor] { stopStationWithin(supervisor, sessionEndWait); });
+    window.showWindow();
     runMessageLoop();
+    platform::setHoldWindow(0);
     if (drivenStation) {
         KillTimer(nullptr, driven.timer);
         drivenStation = nullptr;

@@ -6,11 +6,14 @@
 #include "app/edition.h"
 #include "app/firmware_choice.h"
 #include "app/program_options.h"
+#include "app/system_hold_watch.h"
+#include "engine/engine_state.h"
 #include "forms/firmware_opening.h"
 #include "platform/file_path.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
+#include "platform/system_hold.h"
 #include "ui/exception_display.h"
 #include "ui/win32/hand_over.h"
 #include "ui/win32/held_values.h"
@@ -29,11 +32,13 @@ namespace {
 
 constexpr int exitWindowCreationFailed = 1;
 
-// Owned by the window in front, so it stays with the program's windows. The box's own
-// loop does not show the values the controls hold: they are shown before it.
+// Owned by the main window (before it exists, by the window in front), so it stays with
+// the program's windows. The box's own loop does not show the values the controls hold:
+// they are shown before it.
 int nativeMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     ui::win32::showHeldValues();
-    MessageBoxW(GetActiveWindow(), ui::win32::wideOfLatin1(text).c_str(),
+    const HWND main = ui::win32::FormWindow::mainHandle();
+    MessageBoxW(main ? main : GetActiveWindow(), ui::win32::wideOfLatin1(text).c_str(),
                 ui::win32::wideOfLatin1(caption).c_str(), MB_OK | (flags & MB_TOPMOST));
     return platform::idOk;
 }
@@ -93,8 +98,13 @@ int startWindowedProgram(int&, char**) {
         platform::setPendingMessagesHook(nullptr);
         return exitWindowCreationFailed;
     }
-    windows->mainWindow().showWindow();
+    const SystemHoldWatch systemHold;
+    ui::win32::FormWindow& window = windows->mainWindow();
+    platform::setHoldWindow(reinterpret_cast<std::uintptr_t>(window.handle()));
+    window.setSessionEndHandler([] { requestStop(); });
+    window.showWindow();
     const int code = ui::win32::runMessageLoop();
+    platform::setHoldWindow(0);
     platform::setPendingMessagesHook(nullptr);
     platform::setMessageBoxHook(nullptr);
     windows.reset();

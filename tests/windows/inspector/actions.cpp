@@ -126,4 +126,31 @@ bool restoreWindow(const std::wstring& processName, const std::wstring& caption)
     return postToWindow(processName, caption, WM_SYSCOMMAND, SC_RESTORE);
 }
 
+// As the system asks before a log-off: sent, since the answer is the point.
+bool refusesSessionEnd(const std::wstring& processName, const std::wstring& caption) {
+    constexpr UINT answerWaitMs = 10000;
+    for (HWND window : topLevelWindowsOf(processName)) {
+        if (!IsWindowVisible(window) || textOf(window) != caption)
+            continue;
+        DWORD_PTR answer = TRUE;
+        return SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                   answerWaitMs, &answer) != 0 &&
+               answer == FALSE;
+    }
+    return false;
+}
+
+// As the system ends a session that a program refused: the window has until it returns.
+bool endSession(const std::wstring& processName, const std::wstring& caption) {
+    constexpr UINT endWaitMs = 20000;
+    for (HWND window : topLevelWindowsOf(processName)) {
+        if (!IsWindowVisible(window) || textOf(window) != caption)
+            continue;
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL, SMTO_NORMAL,
+                                   endWaitMs, &ignored) != 0;
+    }
+    return false;
+}
+
 } // namespace kv::inspector

@@ -6,6 +6,8 @@
 //   inspector pick PROCESS ITEM         selects that item of a visible list or drop-down box
 //   inspector close PROCESS CAPTION     closes the visible window with that caption
 //   inspector activate PROCESS CAPTION  brings the visible window with that caption in front
+//   inspector refuses-end PROCESS CAPTION  0 when the window refuses the session's end
+//   inspector end-session PROCESS CAPTION  ends the session for the window by force
 //   inspector key PROCESS KEY           presses tab, enter, escape or alt+LETTER where the keyboard
 //   is inspector timed-press PROCESS CAPTION  presses the button, says when it goes and comes back
 // PROCESS is an image name such as kestrovan.exe. Exit status 0 when done, 3 when the
@@ -39,12 +41,18 @@ std::vector<std::wstring> wideArguments() {
 
 int run(const std::vector<std::wstring>& arguments) {
     using namespace kv::inspector;
-    const std::map<std::wstring, Action> actions = {
-        {L"click", clickButton},           {L"menu", pickMenuItem},
-        {L"dblclick", doubleClickControl}, {L"pick", pickListItem},
-        {L"close", closeWindow},           {L"key", pressKey},
-        {L"activate", activateWindow},     {L"timed-press", timedPress},
-        {L"minimise", minimiseWindow},     {L"restore", restoreWindow}};
+    const std::map<std::wstring, Action> actions = {{L"click", clickButton},
+                                                    {L"menu", pickMenuItem},
+                                                    {L"dblclick", doubleClickControl},
+                                                    {L"pick", pickListItem},
+                                                    {L"close", closeWindow},
+                                                    {L"key", pressKey},
+                                                    {L"activate", activateWindow},
+                                                    {L"timed-press", timedPress},
+                                                    {L"minimise", minimiseWindow},
+                                                    {L"restore", restoreWindow},
+                                                    {L"refuses-end", refusesSessionEnd},
+                                                    {L"end-session", endSession}};
     if (arguments.size() == 3 && arguments[1] == L"survey") {
         std::puts(surveyOf(arguments[2]).dump().c_str());
         return 0;
@@ -53,7 +61,8 @@ int run(const std::vector<std::wstring>& arguments) {
     if (action == actions.end()) {
         std::fputs(
             "usage: inspector "
-            "survey|click|menu|dblclick|pick|close|activate|minimise|restore|key|timed-press "
+            "survey|click|menu|dblclick|pick|close|activate|minimise|restore|key|timed-press|"
+            "refuses-end|end-session "
             "PROCESS "
             "[TEXT]\n",
             stderr);

@@ -1,8 +1,8 @@
-#include "results/chart_parts.h"
-#include "results/html_blocks.h"
-#include "results/report_sections.h"
-#include "results/report_style.h"
-#include "results/report_text.h"
+#include "report/chart_parts.h"
+#include "report/html_blocks.h"
+#include "report/report_sections.h"
+#include "report/report_style.h"
+#include "report/report_text.h"
 
 #include <algorithm>
 #include <map>

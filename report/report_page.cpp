@@ -1,11 +1,11 @@
-#include "results/report_page.h"
+#include "report/report_page.h"
 
-#include "results/html_blocks.h"
-#include "results/html_text.h"
+#include "report/html_blocks.h"
+#include "report/html_text.h"
+#include "report/report_sections.h"
+#include "report/report_style.h"
+#include "report/report_text.h"
 #include "results/record_csv.h"
-#include "results/report_sections.h"
-#include "results/report_style.h"
-#include "results/report_text.h"
 
 namespace kv {
 namespace {
@@ -38,6 +38,7 @@ std::string aboutReport(const ReportFigures& figures, const ReportHeading& headi
         stations += (stations.empty() ? "" : ", ") + stationLabel(station);
     if (!stations.empty())
         lines += aboutLine("Stations", stations);
+    lines += aboutLine("Days", "as the clock runs in " + heading.zone);
     lines += aboutLine("Made", isoTime(heading.madeAt));
     return "<dl class=\"about\">\n" + lines + "</dl>\n";
 }
@@ -59,10 +60,17 @@ std::string totalsSection(const ReportFigures& figures) {
         totalFigure(failedOutcome.name, std::to_string(figures.failed), failedOutcome.cssClass) +
         totalFigure("Yield", percentText(figures.yield()), "") +
         totalFigure("Per hour", perHour ? fixedText(*perHour, 1) : std::string(noFigure), "") +
-        totalFigure("Bench time", hoursMinutesText(figures.benchSeconds), "") + "</dl>\n";
-    body += htmlParagraph("Yield: programmed devices of all devices. Per hour: devices programmed "
-                          "per hour of bench time. Bench time: for each station and day, from "
-                          "the start of its first update to its last verdict.");
+        totalFigure("Bench time", benchTimeText(figures.benchSeconds), "") + "</dl>\n";
+    body += htmlParagraph(
+        "Yield: programmed devices of all devices, never shown as 100.0 % with a device "
+        "failed nor as 0.0 % with one programmed. Per hour: devices programmed per hour of "
+        "bench time" +
+        std::string(perHour ? ""
+                            : "; " + std::string(noFigure) +
+                                  " here, as bench time does not pass 30 minutes, too "
+                                  "short for a rate") +
+        ". Bench time: for each station and day, the time during which at least one of its "
+        "updates ran (from its start to its verdict), so idle gaps do not count.");
     if (figures.noDevice == 1)
         body += htmlParagraph("1 record where no device answered (a port that vanished, a port "
                               "without a device) is counted apart: it is no failed device, and "
@@ -72,6 +80,13 @@ std::string totalsSection(const ReportFigures& figures) {
                               " records where no device answered (a port that vanished, a port "
                               "without a device) are counted apart: they are no failed devices, "
                               "and the totals and the yield leave them out.");
+    if (!figures.noDeviceCauses.empty()) {
+        HtmlTable causes("Records where no device answered, by cause",
+                         {{"Cause"}, {"Records", true}});
+        for (const VerdictCount& cause : figures.noDeviceCauses)
+            causes.row({verdictLabel(cause.verdict), std::to_string(cause.count)});
+        body += causes.html();
+    }
     return htmlSection("totals", "Totals", body);
 }
 

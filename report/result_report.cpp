@@ -1,36 +1,18 @@
-#include "results/result_report.h"
+#include "report/result_report.h"
 
-#include "platform/file_path.h"
+#include "platform/replaced_file.h"
+#include "platform/time_zone.h"
+#include "report/report_page.h"
 #include "results/address_secrets.h"
-#include "results/report_page.h"
 #include "results/result_source.h"
 
 #include <ctime>
-#include <filesystem>
 
 namespace kv {
 namespace {
 
 bool writeWhole(std::FILE* file, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-}
-
-// The page goes to a file beside the target first: an older report there stays whole
-// until the new one is complete.
-bool writeFile(const std::string& path, const std::string& text, std::string& why) {
-    const std::string part = path + ".part";
-    std::FILE* file = platform::openFile(part, "wb");
-    bool written = file && writeWhole(file, text);
-    if (file && std::fclose(file) != 0)
-        written = false;
-    std::error_code error;
-    if (written)
-        std::filesystem::rename(platform::filePath(part), platform::filePath(path), error);
-    if (written && !error)
-        return true;
-    std::filesystem::remove(platform::filePath(part), error);
-    why = "cannot write " + path;
-    return false;
 }
 
 } // namespace
@@ -52,9 +34,11 @@ int reportResults(const std::string& address, const ResultQuery& query,
     heading.until = query.until;
     heading.stationName = query.stationName;
     heading.madeAt = std::time(nullptr);
+    if (const auto zone = platform::TimeZone::named(query.timeZone))
+        heading.zone = zone->label();
     const std::string page = reportPage(figures, heading);
     std::string why;
-    if (outputPath ? !writeFile(*outputPath, page, why) : !writeWhole(out, page)) {
+    if (outputPath ? !platform::replaceFile(*outputPath, page, why) : !writeWhole(out, page)) {
         std::fprintf(err, "kestrovan: %s\n", outputPath ? why.c_str() : "cannot write the report");
         return 1;
     }

@@ -1,6 +1,6 @@
-#include "results/html_blocks.h"
+#include "report/html_blocks.h"
 
-#include "results/html_text.h"
+#include "report/html_text.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "results/chart_scale.h"
+#include "report/chart_scale.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "results/html_text.h"
+#include "report/html_text.h"
 
 #include "platform/escaped_controls.h"
 

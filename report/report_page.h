@@ -20,6 +20,8 @@ struct ReportHeading {
     std::optional<std::string> stationName;
     // When the page was made.
     std::time_t madeAt = 0;
+    // The zone of the page's days ("UTC", "Europe/Rome", "local time, CET").
+    std::string zone = "UTC";
 };
 
 // The page. It is drawn from its arguments alone: the same figures and heading make the

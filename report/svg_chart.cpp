@@ -1,6 +1,6 @@
-#include "results/svg_chart.h"
+#include "report/svg_chart.h"
 
-#include "results/html_text.h"
+#include "report/html_text.h"
 
 namespace kv {
 namespace {

@@ -1,7 +1,7 @@
-#include "results/chart_scale.h"
-#include "results/html_text.h"
-#include "results/report_page.h"
-#include "results/report_text.h"
+#include "report/chart_scale.h"
+#include "report/html_text.h"
+#include "report/report_page.h"
+#include "report/report_text.h"
 #include "tests/results/report_fixture.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,9 @@ TEST(ReportPage, ShowsEveryFigure) {
         "<dd class=\"failed\">38</dd>",
         "<dd>90.2 %</dd>",
         "<dd>40.0</dd>",
-        "<dd>8:42</dd>",
+        "<dd>8:42 h</dd>",
+        // Records without a device by cause, a station's fault among them.
+        "<td>worker hung</td><td class=\"number\">2</td>",
         "3 records where no device answered",
         // A day of a station: programmed, failed, no device.
         "<td>2026-12-15</td><td>bench-2</td><td class=\"number\">58</td><td "
@@ -102,8 +104,8 @@ TEST(ReportPage, EachChartIsAnImageWithATitleAndItsTableAfterIt) {
     const std::string page = reportPage(test::reportFixture(), test::reportFixtureHeading());
     // Devices per day, failures, durations, resends per day and per adapter.
     EXPECT_EQ(countOf(page, "<svg"), 5u);
-    // The charts' tables and the last failures.
-    EXPECT_EQ(countOf(page, "<table>"), 6u);
+    // The charts' tables, the records without a device by cause, and the last failures.
+    EXPECT_EQ(countOf(page, "<table>"), 7u);
     for (auto at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
         const std::string svg = page.substr(at, page.find("</svg>", at) - at);
         const std::smatch id = [&svg] {
@@ -195,6 +197,14 @@ TEST(ReportPage, EscapesTheFiveCharactersAndShowsControls) {
               "&lt;a href=&#39;x&#39;&gt;&quot;&amp;&quot;&lt;/a&gt;");
     EXPECT_EQ(htmlText("CHK\x1B[2J\n\xC2\x9B"), "CHK\\x1B[2J\\x0A\\u009B");
     EXPECT_EQ(htmlText("Müller"), "Müller");
+    // A right-to-left override would show "bench-7" as another name; bytes that are no
+    // UTF-8 (a stray continuation, an overlong '/', a cut sequence) show as bytes.
+    EXPECT_EQ(htmlText("bench-\xE2\x80\xAE"
+                       "7\xE2\x81\xA6"),
+              "bench-\\u202E7\\u2066");
+    EXPECT_EQ(htmlText("a\x80"
+                       "b\xC0\xAF\xE2\x82"),
+              "a\\x80b\\xC0\\xAF\\xE2\\x82");
 }
 
 TEST(ReportText, NumbersAndNames) {
@@ -210,12 +220,15 @@ TEST(ReportText, NumbersAndNames) {
         {shareText(5, 0), "—"},
         {fixedText(40.0, 1), "40.0"},
         {fixedText(1234567.0, 0), "1234567"},
-        {hoursMinutesText(0), "0:00"},
-        {hoursMinutesText(29), "0:00"},
-        {hoursMinutesText(30), "0:01"},
-        {hoursMinutesText(3599), "1:00"},
-        {hoursMinutesText(8 * 3600 + 42 * 60), "8:42"},
-        {hoursMinutesText(100 * 3600 + 5 * 60), "100:05"},
+        {percentText(2499.0 / 2500.0), "99.9 %"},
+        {percentText(1.0 / 2500.0), "0.1 %"},
+        {percentText(0.0), "0.0 %"},
+        {benchTimeText(0), "0:00 min"},
+        {benchTimeText(29), "0:29 min"},
+        {benchTimeText(3599), "59:59 min"},
+        {benchTimeText(3600), "1:00 h"},
+        {benchTimeText(8 * 3600 + 42 * 60 + 59), "8:42 h"},
+        {benchTimeText(100 * 3600 + 5 * 60), "100:05 h"},
         {secondsText(4100), "4.1"},
         {secondsText(0), "0.0"},
         {secondsText(61000), "61.0"},

@@ -1,4 +1,4 @@
-#include "results/report_style.h"
+#include "report/report_style.h"
 
 namespace kv {
 namespace {

@@ -1,8 +1,8 @@
 // The report page as a browser draws it: Debian's headless Chromium takes a screenshot
 // of the fixture's page, which must show the page (not a blank or an error page) with
 // the outcomes' colours in its charts.
-#include "results/report_page.h"
-#include "results/report_style.h"
+#include "report/report_page.h"
+#include "report/report_style.h"
 #include "tests/results/report_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

@@ -1,6 +1,8 @@
-#include "results/report_text.h"
+#include "report/report_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace kv {
 namespace {
@@ -30,7 +32,11 @@ std::string fixedText(double value, int decimals) {
 std::string percentText(std::optional<double> share) {
     if (!share)
         return std::string(noFigure);
-    return fixedText(*share * 100.0, 1) + " %";
+    // 2499 of 2500 is no 100.0 %, and 1 of 2500 no 0.0 %: a reader takes either end for
+    // "all" or "none".
+    const double tenths = std::round(*share * 1000.0);
+    const double shown = *share < 1.0 && *share > 0.0 ? std::clamp(tenths, 1.0, 999.0) : tenths;
+    return fixedText(shown / 10.0, 1) + " %";
 }
 
 std::string shareText(long long part, long long whole) {
@@ -39,10 +45,12 @@ std::string shareText(long long part, long long whole) {
     return percentText(static_cast<double>(part) / static_cast<double>(whole));
 }
 
-std::string hoursMinutesText(long long seconds) {
-    const long long minutes = (seconds + 30) / 60;
-    const long long rest = minutes % 60;
-    return std::to_string(minutes / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+std::string benchTimeText(long long seconds) {
+    const auto twoDigits = [](long long n) { return (n < 10 ? ":0" : ":") + std::to_string(n); };
+    if (seconds < 3600)
+        return std::to_string(seconds / 60) + twoDigits(seconds % 60) + " min";
+    const long long minutes = seconds / 60;
+    return std::to_string(minutes / 60) + twoDigits(minutes % 60) + " h";
 }
 
 std::string secondsText(long long milliseconds) {

@@ -15,12 +15,14 @@ inline constexpr std::string_view noFigure = "—";
 
 // value with decimals digits after the point: "41.2".
 std::string fixedText(double value, int decimals);
-// A share of 0 to 1 in percent with one decimal ("83.3 %"); "—" for nothing.
+// A share of 0 to 1 in percent with one decimal ("83.3 %"); "—" for nothing. A share
+// short of 1 never shows as 100.0 %, nor one above 0 as 0.0 %.
 std::string percentText(std::optional<double> share);
 // part of whole as percentText; "—" when whole is 0.
 std::string shareText(long long part, long long whole);
-// A count of seconds in hours and minutes, to the nearest minute: "9:41".
-std::string hoursMinutesText(long long seconds);
+// A bench time: under an hour in minutes and seconds ("4:07 min"), else in hours and
+// minutes, the seconds dropped ("9:41 h").
+std::string benchTimeText(long long seconds);
 // Milliseconds in seconds with one decimal: "4.1".
 std::string secondsText(long long milliseconds);
 

@@ -1,6 +1,6 @@
-#include "results/chart_parts.h"
+#include "report/chart_parts.h"
 
-#include "results/report_text.h"
+#include "report/report_text.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The parts the report's charts share: their value grids, legends and day labels, so
 // that every chart of the page reads the same way.
-#include "results/chart_scale.h"
-#include "results/svg_chart.h"
+#include "report/chart_scale.h"
+#include "report/svg_chart.h"
 
 #include <functional>
 #include <string>
