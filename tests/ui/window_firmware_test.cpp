@@ -69,6 +69,21 @@ class WindowFirmware : public WindowTest {
         QCoreApplication::sendEvent(&window, &event);
     }
 
+    // A device that answers as identity does on the port edition B's window opens.
+    std::unique_ptr<sim::SimulatedDevice>
+    deviceAnswering(std::uint8_t deviceCode, std::uint8_t boardIndex, std::uint8_t prepCode) {
+        sim::Identity identity;
+        identity.deviceCode = deviceCode;
+        identity.boardIndex = boardIndex;
+        identity.prepCode = prepCode;
+        sim::SimConfig config;
+        config.script = {identity};
+        auto device = std::make_unique<sim::SimulatedDevice>(std::move(config));
+        EXPECT_EQ(device->start(packageComNumber), sim::StartResult::Ok);
+        saveSetting(Edition::B, std::to_string(packageComNumber - 1));
+        return device;
+    }
+
     TempDir files;
     std::unique_ptr<pack::SigningKey> signer;
     std::vector<package::TrustedKey> trusted;
@@ -77,15 +92,8 @@ class WindowFirmware : public WindowTest {
 };
 
 TEST_F(WindowFirmware, ADroppedPackageIsNamedAndTheNextUpdateProgramsItsImage) {
-    sim::Identity identity;
-    identity.deviceCode = 0xFE;
-    identity.boardIndex = 16;
-    identity.prepCode = 0x04;
-    sim::SimConfig config;
-    config.script = {identity};
-    sim::SimulatedDevice device(std::move(config));
-    ASSERT_EQ(device.start(packageComNumber), sim::StartResult::Ok);
-    saveSetting(Edition::B, std::to_string(packageComNumber - 1));
+    const auto answering = deviceAnswering(0xFE, 16, 0x04);
+    sim::SimulatedDevice& device = *answering;
 
     TForm5 window(editionTextB);
     TForm1 hidden(editionTextB, false);
@@ -201,15 +209,7 @@ TEST_F(WindowHandOver, AnIdleWindowOpensTheHandedPackageAsIfDropped) {
 
 // A box during the update would hold the update's waits: the word comes once it ended.
 TEST_F(WindowHandOver, AWindowThatProgramsSaysSoOnceTheUpdateEndsAndKeepsItsFirmware) {
-    sim::Identity pic26k80;
-    pic26k80.deviceCode = 0x48;
-    pic26k80.boardIndex = 24;
-    pic26k80.prepCode = 0x81;
-    sim::SimConfig config;
-    config.script = {pic26k80};
-    sim::SimulatedDevice device(std::move(config));
-    ASSERT_EQ(device.start(packageComNumber), sim::StartResult::Ok);
-    saveSetting(Edition::B, std::to_string(packageComNumber - 1));
+    const auto pic26k80 = deviceAnswering(0x48, 24, 0x81);
     TForm5 window(editionTextB);
     TForm1 hidden(editionTextB, false);
     ui::HandOverReceiver receiver(window, windowGuardName);
