@@ -174,7 +174,7 @@ RecordSelect selectReportRecords(SqlDialect dialect, const ResultQuery& query) {
                  (sqlite ? "" : postgresTime) +
                  ", station, port, usb_serial, '', device, code, NULL, NULL, NULL, NULL, NULL, "
                  "NULL, image_sha256, verdict, " +
-                 (sqlite ? "success" : "success::int") + ", duration_ms, resends, '', '', ''" +
+                 (sqlite ? "success" : "success::int") + ", duration_ms, resends, '', '', '', ''" +
                  select.sql + " ORDER BY time";
     return select;
 }
