@@ -1,6 +1,6 @@
 #pragma once
 // The program's arguments, kept once at start so later steps (the network listener)
-// can read them as the platform's argument vector.
+// can read them as the platform's argument vector. UTF-8 on every system.
 #include <string>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "engine/engine_state.h"
 #include "engine/outcome_report.h"
 #include "engine/selected_image.h"
+#include "firmware_package/made_at.h"
 #include "payload/payload_catalogue.h"
 #include "platform/sha256.h"
 
@@ -71,6 +72,7 @@ nlohmann::ordered_json imageFields() {
 void EventStatusView::announceFirmware(const package::OpenedPackage& package) {
     stream_.write("firmware", {{"name", package.content.name},
                                {"release", package.content.release},
+                               {"made_at", package::madeAtIso(package.content.madeAt)},
                                {"signer", package::keyIdText(package.signer)},
                                {"sha256", package.sha256}});
 }

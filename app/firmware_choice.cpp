@@ -3,14 +3,13 @@
 #include "app/headless_run.h"
 #include "engine/device_table.h"
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "firmware_package/program_trust.h"
 #include "payload/identification_names.h"
 #include "payload/image_selection.h"
 #include "payload/program_scrambling.h"
 #include "platform/escaped_controls.h"
 #include "platform/sha256.h"
-
-#include <ctime>
 
 namespace kv {
 namespace {
@@ -41,19 +40,6 @@ Identification identificationOf(const package::PackageImage& image) {
                             static_cast<std::int32_t>(image.programBytes.size()), offset, 1);
 }
 
-std::string utcText(std::int64_t seconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-#ifdef _WIN32
-    gmtime_s(&parts, &time);
-#else
-    gmtime_r(&time, &parts);
-#endif
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
-    return text;
-}
-
 void describeImage(const package::PackageImage& image, std::FILE* out) {
     std::fprintf(out, "  slot %u %u: %s\n", image.row, image.column,
                  partsOfColumn(image.column).c_str());
@@ -72,17 +58,34 @@ void describeImage(const package::PackageImage& image, std::FILE* out) {
 
 } // namespace
 
-std::string refusalText(const std::string& path, const package::OpenedPackage& opened) {
-    return "kestrovan: " + escapedControls(path) +
-           ": the firmware package is refused: " + opened.reason;
+std::string refusalText(const std::string& path, const std::string& reason) {
+    return "kestrovan: " + escapedControls(path) + ": the firmware package is refused: " + reason;
 }
 
-std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors) {
-    const package::OpenedPackage opened = package::useFirmwarePackageFile(path);
+std::string refusalText(const std::string& path, const package::OpenedPackage& opened) {
+    return refusalText(path, opened.reason);
+}
+
+std::optional<std::string>
+useFirmwareFromCommandLine(const std::string& path,
+                           const std::optional<std::string>& expectedSignedSha256) {
+    std::vector<std::uint8_t> bytes;
+    package::OpenedPackage opened = package::readPackageFile(path, bytes);
+    if (opened.fault != package::PackageFault::none)
+        return opened.reason;
+    // Compared before the package is used: a worker never programs another release than
+    // the one its station checked, even for a moment.
+    if (expectedSignedSha256) {
+        const package::OpenedPackage read = package::checkPackage(bytes, package::programTrust());
+        if (read.layoutRead && read.sha256 != *expectedSignedSha256) {
+            return "it is not the package the station checked (signed part SHA-256 " + read.sha256 +
+                   ", the station checked " + *expectedSignedSha256 + ")";
+        }
+    }
+    opened = package::useFirmwarePackageBytes(bytes);
     if (opened.fault == package::PackageFault::none)
         return std::nullopt;
-    std::fprintf(errors, "%s\n", refusalText(path, opened).c_str());
-    return exitUsage;
+    return opened.reason;
 }
 
 int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* errors) {
@@ -91,8 +94,13 @@ int describeFirmwarePackage(const std::string& path, std::FILE* out, std::FILE* 
         const package::PackageContent& content = opened.content;
         std::fprintf(out, "Package:  %s\n", escapedControls(content.name).c_str());
         std::fprintf(out, "Release:  %s\n", escapedControls(content.release).c_str());
-        std::fprintf(out, "Made:     %s\n", utcText(content.madeAt).c_str());
-        std::fprintf(out, "Signer:   %s\n", package::keyIdText(opened.signer).c_str());
+        std::fprintf(out, "Made:     %s\n", package::madeAtText(content.madeAt).c_str());
+        // Before its signature holds, the key id is only what the file claims.
+        const bool signatureHeld = opened.fault != package::PackageFault::noSignerTrusted &&
+                                   opened.fault != package::PackageFault::unknownSigner &&
+                                   opened.fault != package::PackageFault::badSignature;
+        std::fprintf(out, "Signer:   %s%s\n", package::keyIdText(opened.signer).c_str(),
+                     signatureHeld ? "" : " (claimed by the file, not verified)");
         std::fprintf(out, "Trusted:  %s\n",
                      opened.fault == package::PackageFault::none ? "yes, this build uses it"
                                                                  : "no");

@@ -10,14 +10,18 @@
 
 namespace kv {
 
-// Uses the package when it passes every check and returns nothing; else the reason goes
-// to errors and the exit status is returned.
-std::optional<int> useFirmwareFromCommandLine(const std::string& path, std::FILE* errors);
+// Uses the package when it passes every check, and (for a station's worker) when the
+// SHA-256 of its signed part is expectedSignedSha256, and returns nothing; else the
+// reason, which refusalText puts in words with the file's name.
+std::optional<std::string>
+useFirmwareFromCommandLine(const std::string& path,
+                           const std::optional<std::string>& expectedSignedSha256);
 
 // The package the command line names for the windows (FILE.kvfw or --firmware FILE).
 std::optional<std::string> commandLineFirmwareFile();
 
 // "kestrovan: FILE: REASON" for a refused package.
+std::string refusalText(const std::string& path, const std::string& reason);
 std::string refusalText(const std::string& path, const package::OpenedPackage& opened);
 
 // --firmware-info FILE: what the package says of itself and whether this build would use

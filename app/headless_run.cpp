@@ -15,6 +15,7 @@
 #include "engine/receive_path.h"
 #include "engine/write_watch.h"
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "platform/adapter_driver.h"
 #include "platform/console.h"
 #include "platform/escaped_controls.h"
@@ -149,8 +150,15 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText, Wri
     platform::prepareProcessSignals();
     // The package is checked before any port is opened or any view shows a run.
     if (options.firmwareFile) {
-        if (const auto refused = useFirmwareFromCommandLine(*options.firmwareFile, stderr))
-            return *refused;
+        if (const auto refused =
+                useFirmwareFromCommandLine(*options.firmwareFile, options.expectedSignedSha256)) {
+            std::fprintf(stderr, "%s\n", refusalText(*options.firmwareFile, *refused).c_str());
+            // A station reads only the standard output of its workers; it names the file
+            // its operator gave, not the worker's copy.
+            if (options.events)
+                EventStream(stdout).write("refused", {{"reason", *refused}});
+            return exitUsage;
+        }
     }
     const Edition edition = decideEdition(editionText);
     const bool liveLine = platform::standardOutputIsLiveTerminal() && !options.events;
@@ -190,8 +198,9 @@ int runHeadless(const ProgramOptions& options, std::string_view editionText, Wri
             events.announceFirmware(*package);
     } else {
         if (const package::OpenedPackage* package = package::firmwarePackageInUse())
-            std::printf("Firmware package: %s, signed by %s\n",
+            std::printf("Firmware package: %s, made %s, signed by %s\n",
                         escapedControls(package::firmwareInUseLabel()).c_str(),
+                        package::madeAtText(package->content.madeAt).c_str(),
                         package::keyIdText(package->signer).c_str());
         if (const std::string hint = latencyTimerHint(comNumber, latencyTimerMs); !hint.empty())
             std::printf("%s\n", hint.c_str());

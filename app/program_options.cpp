@@ -1,10 +1,9 @@
 #include "app/program_options.h"
 
 #include "app/worker_command_line.h"
+#include "firmware_package/package_opening.h"
 #include "platform/escaped_controls.h"
 #include "platform/time_zone.h"
-
-#include "firmware_package/package_format.h"
 #include "results/record_csv.h"
 #include "results/store_address.h"
 
@@ -129,12 +128,17 @@ std::optional<std::string> stationRefusal(ProgramOptions& options, bool stationA
             return "--then-until-gone needs --events";
         if (options.untilGone && options.thenUntilGone)
             return "--until-gone programs nothing: --then-until-gone cannot go with it";
+        if (options.expectedSignedSha256 &&
+            (!options.firmwareFile || options.mode != ProgramMode::headless))
+            return "--firmware-signed-sha256 needs --headless and --firmware";
         return std::nullopt;
     }
     if (options.mode != ProgramMode::windowed && options.mode != ProgramMode::headless)
         return "--station cannot be combined with other modes";
-    if (options.events || options.untilGone || options.thenUntilGone)
-        return "--events, --until-gone and --then-until-gone are for one port, not for "
+    if (options.events || options.untilGone || options.thenUntilGone ||
+        options.expectedSignedSha256)
+        return "--events, --until-gone, --then-until-gone and --firmware-signed-sha256 are for "
+               "one port, not for "
                "--station";
     if (!options.simulatorArguments.empty())
         return "--sim- options cannot be used with --station";
@@ -164,6 +168,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     ProgramOptions options;
     // The windowed program keeps its own arguments ("\\P"); other modes take none.
     std::vector<std::string> looseArguments;
+    // Files named alone that are not packages: never ignored.
+    std::vector<std::string> looseFiles;
     bool modeGiven = false;
     bool stationAsked = false;
     auto setMode = [&](ProgramMode mode) {
@@ -277,6 +283,12 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.firmwareFile = value;
             if (name == "--firmware-info" && !setMode(ProgramMode::firmwareInfo))
                 return refuse("--firmware-info cannot be combined with other modes");
+        } else if (named(expectedPackageOption)) {
+            const auto value = valueOf(expectedPackageOption);
+            if (!value || !isSignedSha256Text(*value))
+                return refuse(std::string(expectedPackageOption) +
+                              " needs 64 lowercase hexadecimal digits");
+            options.expectedSignedSha256 = value;
         } else if (takeWorkerFlag(argument, options)) {
             continue;
         } else if (argument == "-v" || argument == "--verbose") {
@@ -285,11 +297,14 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
             options.simulatorArguments.push_back("--" + argument.substr(simPrefix.size()));
         } else if (isOurOption(argument)) {
             return refuse("unknown option '" + argument + "'");
-        } else if (package::isPackageFileName(argument)) {
-            // A file manager opens a package by naming it alone.
+        } else if (package::isPackageFileName(argument) || package::beginsAsPackage(argument)) {
+            // A file manager opens a package by naming it alone; the desktop knows one by
+            // its content too, whatever its name.
             if (options.firmwareFile)
                 return refuse("one firmware package at a time");
             options.firmwareFile = argument;
+        } else if (package::isExistingFile(argument)) {
+            looseFiles.push_back(argument);
         } else {
             looseArguments.push_back(argument);
         }
@@ -299,6 +314,14 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments) {
         return refuse(*why);
     if (auto why = stationRefusal(options, stationAsked))
         return refuse(*why);
+    if (!looseFiles.empty()) {
+        // The window opens it as it would a package, and its refusal box names it.
+        if (options.mode != ProgramMode::windowed || stationAsked || options.firmwareFile ||
+            looseFiles.size() > 1)
+            return refuse(escapedControls(looseFiles.front()) +
+                          ": not a Kestrovan firmware package, nor an option");
+        options.firmwareFile = looseFiles.front();
+    }
     if (options.mode != ProgramMode::windowed && !looseArguments.empty())
         return refuse("unexpected argument '" + looseArguments.front() + "'");
     if (options.firmwareFile && options.mode != ProgramMode::windowed &&

@@ -66,6 +66,9 @@ struct ProgramOptions {
     // The firmware package to program (--firmware FILE, or FILE.kvfw alone for the
     // window), or the one --firmware-info describes.
     std::optional<std::string> firmwareFile;
+    // --firmware-signed-sha256 HEX (a station's worker): the SHA-256 of the signed part
+    // of the package its station checked; any other package is refused.
+    std::optional<std::string> expectedSignedSha256;
 };
 
 struct ParsedOptions {

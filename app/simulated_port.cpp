@@ -3,6 +3,7 @@
 
 #include "engine/engine_state.h"
 #include "payload/image_selection.h"
+#include "platform/file_path.h"
 #include "platform/temp_dir.h"
 #include "sim/devsim_options.h"
 #include "sim/simulated_device.h"
@@ -39,7 +40,7 @@ struct SimulatedPort::Running {
     ~Running() {
         device.reset();
         std::error_code ignored;
-        std::filesystem::remove_all(mapDir, ignored);
+        std::filesystem::remove_all(platform::filePath(mapDir), ignored);
     }
 };
 
@@ -57,8 +58,9 @@ bool SimulatedPort::start(const std::vector<std::string>& simulatorArguments) {
         why = "--sim-own-terminal: only kestrovan-devsim starts a session of its own";
     }
     if (status != sim::ParseStatus::Ok) {
-        error_ = status == sim::ParseStatus::Help ? "--sim-help is not available here; see kestrovan-devsim --help"
-                                                  : "simulator option refused: " + why;
+        error_ = status == sim::ParseStatus::Help
+                     ? "--sim-help is not available here; see kestrovan-devsim --help"
+                     : "simulator option refused: " + why;
         usageError_ = true;
         return false;
     }

@@ -2,8 +2,13 @@
 
 namespace kv {
 
+bool isSignedSha256Text(std::string_view text) {
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 std::vector<std::string> workerArguments(const std::string& program, int comNumber, WorkerTask task,
-                                         const std::optional<std::string>& firmwareFile) {
+                                         const std::optional<std::string>& firmwareFile,
+                                         const std::optional<std::string>& signedSha256) {
     std::vector<std::string> arguments = {program, "--headless", "--port",
                                           "COM" + std::to_string(comNumber), "--events"};
     switch (task) {
@@ -18,6 +23,8 @@ std::vector<std::string> workerArguments(const std::string& program, int comNumb
     }
     if (firmwareFile)
         arguments.insert(arguments.end(), {"--firmware", *firmwareFile});
+    if (firmwareFile && signedSha256)
+        arguments.insert(arguments.end(), {expectedPackageOption, *signedSha256});
     return arguments;
 }
 
@@ -52,6 +59,9 @@ ParsedOptions parseWorkerArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "--firmware" && hasValue && !options.firmwareFile &&
                    !arguments[i + 1].empty()) {
             options.firmwareFile = arguments[++i];
+        } else if (argument == expectedPackageOption && hasValue && !options.expectedSignedSha256 &&
+                   isSignedSha256Text(arguments[i + 1])) {
+            options.expectedSignedSha256 = arguments[++i];
         } else {
             return {std::nullopt, "unexpected argument '" + argument + "'"};
         }
@@ -60,6 +70,8 @@ ParsedOptions parseWorkerArguments(const std::vector<std::string>& arguments) {
         return {std::nullopt, "a worker needs --headless, --port COMn and --events"};
     if (options.untilGone && (options.thenUntilGone || options.firmwareFile))
         return {std::nullopt, "--until-gone programs nothing"};
+    if (options.expectedSignedSha256 && !options.firmwareFile)
+        return {std::nullopt, std::string(expectedPackageOption) + " needs --firmware"};
     return {options, {}};
 }
 

@@ -24,10 +24,19 @@ enum class WorkerTask {
     watch
 };
 
+// The option that names the SHA-256 of the signed part of the package the station
+// checked, which its worker must find in the file it is given before it touches a port.
+inline constexpr const char* expectedPackageOption = "--firmware-signed-sha256";
+
+// Whether text is such a digest: 64 lowercase hexadecimal digits.
+bool isSignedSha256Text(std::string_view text);
+
 // The argument vector (program first) of a worker on COM<comNumber>; an update programs
-// the firmware package given, or the build's own firmware.
+// the firmware package given (which must have the signed part's SHA-256 signedSha256
+// when one is given), or the build's own firmware.
 std::vector<std::string> workerArguments(const std::string& program, int comNumber, WorkerTask task,
-                                         const std::optional<std::string>& firmwareFile);
+                                         const std::optional<std::string>& firmwareFile,
+                                         const std::optional<std::string>& signedSha256 = {});
 
 // Takes argument when it is one of the worker's flags (--events, --until-gone,
 // --then-until-gone) into options; false for any other argument. Shared with kestrovan's

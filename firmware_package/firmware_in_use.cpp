@@ -10,12 +10,29 @@ namespace {
 
 std::optional<OpenedPackage> packageInUse;
 
+std::vector<SlotImage> slotImagesOf(const std::vector<PackageImage>& images) {
+    std::vector<SlotImage> slots;
+    for (const PackageImage& image : images)
+        slots.push_back({image.row,
+                         image.column,
+                         {image.programBytes, image.resetVector, image.eepromBytes,
+                          image.plainImage, image.boardIndex, image.prepCode}});
+    return slots;
+}
+
 } // namespace
 
 OpenedPackage useFirmwarePackageFile(const std::string& path) {
-    OpenedPackage opened = openPackageFile(path, programTrust());
+    std::vector<std::uint8_t> bytes;
+    if (OpenedPackage read = readPackageFile(path, bytes); read.fault != PackageFault::none)
+        return read;
+    return useFirmwarePackageBytes(bytes);
+}
+
+OpenedPackage useFirmwarePackageBytes(std::span<const std::uint8_t> file) {
+    OpenedPackage opened = checkPackage(file, programTrust());
     if (opened.fault == PackageFault::none) {
-        usePackageImages(opened.content.images);
+        usePackageImages(slotImagesOf(opened.content.images));
         packageInUse = opened;
     }
     return opened;

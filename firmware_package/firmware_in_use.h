@@ -5,6 +5,7 @@
 // the caller starts (setting up an edition, or after a window loaded a package).
 #include "firmware_package/package_opening.h"
 
+#include <span>
 #include <string>
 
 namespace kv::package {
@@ -12,6 +13,8 @@ namespace kv::package {
 // Opens the file with the program's trust; when it passes, its images replace those in
 // use. The opened package, refused or not.
 OpenedPackage useFirmwarePackageFile(const std::string& path);
+// The same for a package already read whole.
+OpenedPackage useFirmwarePackageBytes(std::span<const std::uint8_t> file);
 
 // The package in use, or null while the build's own images are.
 const OpenedPackage* firmwarePackageInUse();

@@ -67,12 +67,12 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// A u16-length text; false when it is longer than a package's texts may be.
+// A u16-length text; false when it is not a package label.
 bool readText(FieldReader& reader, std::string& text) {
     const auto length = static_cast<std::size_t>(reader.number(2));
     const std::vector<std::uint8_t> bytes = reader.block(length);
     text.assign(bytes.begin(), bytes.end());
-    return length <= maximumTextLength;
+    return isPackageLabel(text);
 }
 
 // A u32-length block; one longer than the file is cut short.
@@ -150,6 +150,14 @@ std::vector<std::uint8_t> signedPackageBytes(const PackageContent& content, cons
     }
     out.insert(out.end(), signer.begin(), signer.end());
     return out;
+}
+
+bool isPackageLabel(std::string_view text) {
+    return !text.empty() && text.size() <= maximumTextLength &&
+           std::ranges::none_of(text, [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 0x20 || byte == 0x7F;
+           });
 }
 
 bool isPackageFileName(std::string_view path) {

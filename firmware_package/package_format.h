@@ -89,6 +89,10 @@ LayoutReading readPackageLayout(std::span<const std::uint8_t> file);
 // The bytes of a package up to and including the signer's key id: what is signed.
 std::vector<std::uint8_t> signedPackageBytes(const PackageContent& content, const KeyId& signer);
 
+// A name or release is shown in windows, logs and records: one line of printable text,
+// 1 to maximumTextLength bytes. The packer writes no other and the reader takes no other.
+bool isPackageLabel(std::string_view text);
+
 // Whether a file's name marks it as a package: it ends in ".kvfw", in any letter case.
 // The command line and the windows' drops take a file for a package by this alone.
 bool isPackageFileName(std::string_view path);

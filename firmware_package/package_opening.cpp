@@ -1,11 +1,14 @@
 #include "firmware_package/package_opening.h"
 
+#include "firmware_package/made_at.h"
 #include "payload/follow_up_rule.h"
 #include "payload/payload_catalogue.h"
+#include "platform/file_path.h"
 #include "platform/hex_digest.h"
 #include "platform/sha256.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -96,26 +99,58 @@ OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrus
                          "its images were scrambled with another key byte than this build's");
     if (opened.fault == PackageFault::none)
         opened = checkSlots(reading.layout.content);
+    if (opened.fault == PackageFault::none && trust.notBefore &&
+        reading.layout.content.madeAt < *trust.notBefore)
+        opened =
+            refused(PackageFault::madeTooEarly,
+                    "it was made on " + madeOnText(reading.layout.content.madeAt) + ", before " +
+                        madeOnText(*trust.notBefore) + ", the earliest this build takes");
     opened.layoutRead = true;
     opened.content = std::move(reading.layout.content);
     opened.signer = reading.layout.signerKeyId;
-    opened.sha256 = platform::sha256Hex(file.data(), file.size());
+    opened.sha256 = platform::sha256Hex(file.data(), reading.layout.signedLength);
     return opened;
 }
 
-OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust) {
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path file = platform::filePath(path);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error)
         return refused(PackageFault::unreadable, "it cannot be read (" + error.message() + ")");
     if (size > largestPackageBytes)
         return refused(PackageFault::malformed, "it is larger than any firmware package");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.assign(static_cast<std::size_t>(size), 0);
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
         in.peek() != std::ifstream::traits_type::eof())
         return refused(PackageFault::unreadable, "it cannot be read whole");
+    return {};
+}
+
+// Opening a pipe or a device waits for its other end, and reading it takes what it
+// holds: only a plain file is looked into.
+bool beginsAsPackage(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(platform::filePath(path), error))
+        return false;
+    std::ifstream in(platform::filePath(path), std::ios::binary);
+    std::array<char, packageMagic.size()> start{};
+    return in.read(start.data(), start.size()) &&
+           std::equal(start.begin(), start.end(), packageMagic.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+bool isExistingFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(platform::filePath(path), error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust) {
+    std::vector<std::uint8_t> bytes;
+    if (OpenedPackage read = readPackageFile(path, bytes); read.fault != PackageFault::none)
+        return read;
     return checkPackage(bytes, trust);
 }
 

@@ -8,8 +8,10 @@
 #include "firmware_package/trusted_keys.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kv::package {
 
@@ -27,12 +29,16 @@ enum class PackageFault {
     slotOutsideCatalogue,
     slotTwice,
     otherFollowUp,
+    madeTooEarly,
 };
 
 // What a package is checked against: the keys the program trusts and its key byte.
 struct PackageTrust {
     std::span<const TrustedKey> keys;
     std::uint8_t scrambleKey = 0;
+    // A build made with KESTROVAN_PACKAGE_NOT_BEFORE refuses a package made before the
+    // start of that day (UTC): an older release cannot come back.
+    std::optional<std::int64_t> notBefore;
 };
 
 // A package refused for its signature, its key byte or its slots was still read: what it
@@ -44,11 +50,21 @@ struct OpenedPackage {
     bool layoutRead = false;
     PackageContent content;
     KeyId signer{};
-    // The whole file's SHA-256, lowercase hex: the package's name in records.
+    // The SHA-256 of the signed part (every byte before the signature), lowercase hex:
+    // the package's name in events and records, which a rewritten signature cannot
+    // change.
     std::string sha256;
 };
 
 OpenedPackage checkPackage(std::span<const std::uint8_t> file, const PackageTrust& trust);
+// Reads the file at path (UTF-8) whole into bytes; a refusal (unreadable, too large) or
+// a package with no fault when it was read.
+OpenedPackage readPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+// Whether path (UTF-8) names a file that begins with the package magic: a package by its
+// content, whatever its name.
+bool beginsAsPackage(const std::string& path);
+// Whether path names an existing file that is not a folder.
+bool isExistingFile(const std::string& path);
 // The file at path (UTF-8), read whole and checked.
 OpenedPackage openPackageFile(const std::string& path, const PackageTrust& trust);
 

@@ -66,6 +66,8 @@ void EditionAForm::doubleClick(std::string_view control) {
 }
 
 void EditionAForm::Button1Click() {
+    if (startHeld())
+        return;
     runs_.run([this] {
         kv::pressStart(Edition::A, window_.progressBar("ProgressBar1"),
                        window_.statusBar("StatusBar1"));

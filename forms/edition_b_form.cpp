@@ -41,6 +41,8 @@ void EditionBForm::click(std::string_view control) {
 }
 
 void EditionBForm::Button1Click() {
+    if (startHeld())
+        return;
     runs_.run([this] {
         kv::pressStart(Edition::B, window_.progressBar("ProgressBar1"),
                        window_.statusBar("StatusBar1"), &window_.progressBar("ProgressBar2"));

@@ -62,6 +62,8 @@ void EditionCForm::clearLabel() {
 }
 
 void EditionCForm::Button1Click() {
+    if (startHeld())
+        return;
     runs_.run([this] { runUpdate(); });
 }
 

@@ -36,6 +36,9 @@ class EditionForm : public StatusView, public FormEvents {
 
     // Closes the engine's port when it is open and saves the port under the edition's key.
     void FormClose();
+    // For START: while the package named at start stays refused, says so (status and
+    // box) and is true; START then programs nothing.
+    bool startHeld();
     // The window's caption, and after it the firmware package in use.
     void showCaption(std::string caption);
 

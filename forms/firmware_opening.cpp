@@ -1,6 +1,7 @@
 #include "forms/firmware_opening.h"
 
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "platform/message_box.h"
 
 namespace kv::forms {
@@ -25,21 +26,47 @@ std::string latin1Of(const std::string& utf8) {
     return text;
 }
 
+std::optional<std::string> refusedAtStart;
+std::string lastRefusal;
+
 } // namespace
 
 bool openFirmwareForWindows(const std::string& path, const std::string& boxCaption) {
     const package::OpenedPackage opened = package::useFirmwarePackageFile(path);
-    if (opened.fault == package::PackageFault::none)
+    if (opened.fault == package::PackageFault::none) {
+        refusedAtStart.reset();
         return true;
+    }
+    lastRefusal = opened.reason;
     platform::showMessageBox(latin1Of("The firmware package " + path + " cannot be used: " +
                                       opened.reason + ". The firmware loaded before stays in use."),
                              boxCaption, platform::mbOk);
     return false;
 }
 
+void openFirmwareAtStart(const std::string& path, const std::string& boxCaption) {
+    if (!openFirmwareForWindows(path, boxCaption))
+        refusedAtStart = latin1Of("Firmware package refused: " + lastRefusal);
+}
+
+std::optional<std::string> startRefusal() {
+    return refusedAtStart;
+}
+
+void tellFirmwareArrivedDuringRun(const std::string& path, const std::string& boxCaption) {
+    platform::showMessageBox(latin1Of("The firmware package " + path +
+                                      " arrived while an update was running and was not "
+                                      "opened. The update has ended: drop or open the package "
+                                      "again to use it."),
+                             boxCaption, platform::mbOk);
+}
+
 std::string captionNamingFirmware(const std::string& caption) {
-    const std::string label = package::firmwareInUseLabel();
-    return label.empty() ? caption : caption + " - " + latin1Of(label);
+    const package::OpenedPackage* package = package::firmwarePackageInUse();
+    if (!package)
+        return caption;
+    return caption + " - " + latin1Of(package::firmwareInUseLabel()) + " (made " +
+           package::madeOnText(package->content.madeAt) + ")";
 }
 
 } // namespace kv::forms

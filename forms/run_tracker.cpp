@@ -8,6 +8,13 @@ void RunTracker::setRunEndedAction(std::function<void()> action) {
     runEnded_ = std::move(action);
 }
 
+void RunTracker::afterRun(std::function<void()> action) {
+    if (running_)
+        afterRun_.push_back(std::move(action));
+    else
+        action();
+}
+
 void RunTracker::run(const std::function<void()>& update) {
     if (running_)
         return;
@@ -28,6 +35,10 @@ void RunTracker::finishRun() {
     view_.leaveBusy();
     if (runEnded_)
         runEnded_();
+    auto waiting = std::move(afterRun_);
+    afterRun_.clear();
+    for (const auto& action : waiting)
+        action();
     if (closePostponed_) {
         closePostponed_ = false;
         window_.closeWindow();

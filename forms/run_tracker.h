@@ -8,6 +8,7 @@
 #include "forms/control_surface.h"
 
 #include <functional>
+#include <vector>
 
 namespace kv::forms {
 
@@ -25,6 +26,8 @@ class RunTracker {
     // carried out; an exception goes on to the caller afterwards.
     void run(const std::function<void()>& update);
     void setRunEndedAction(std::function<void()> action);
+    // action runs once, after the update running now has ended (at once when none runs).
+    void afterRun(std::function<void()> action);
 
     // For the window's idle state: enables the start control (and focuses it when asked);
     // during an update nothing, as the idle state follows when the update has returned.
@@ -46,6 +49,7 @@ class RunTracker {
     bool running_ = false;
     bool closePostponed_ = false;
     std::function<void()> runEnded_;
+    std::vector<std::function<void()>> afterRun_;
 };
 
 } // namespace kv::forms

@@ -118,7 +118,7 @@ bool StationForm::supervise(StationSupervisor& supervisor) {
     if (supervisor.step(0))
         return true;
     allowClose();
-    if (!supervisor.logBroken())
+    if (!supervisor.messageMustStay())
         window_.closeWindow();
     return false;
 }

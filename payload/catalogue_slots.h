@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "firmware_package/package_format.h"
-
 namespace kv {
 
 // One image as stored in a slot. programBytes are taken as stored: for a scrambled
@@ -34,10 +32,17 @@ void clearSlot(std::int32_t row, std::int32_t column);
 // next buildPayloadCatalogue starts again from the build's data (or the package's).
 void resetPayloadStorage();
 
+// An image for slot (row, column).
+struct SlotImage {
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    ImageContent content;
+};
+
 // The catalogue is built from a package's images instead of the build's own from the
 // next buildPayloadCatalogue on, until useBuiltInImages. The images were checked: each
 // fills a slot of the table once.
-void usePackageImages(const std::vector<package::PackageImage>& images);
+void usePackageImages(const std::vector<SlotImage>& images);
 void useBuiltInImages();
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "results/csv_source.h"
 
+#include "platform/file_path.h"
 #include "results/record_csv.h"
 #include "results/report_tally.h"
 
@@ -14,14 +15,15 @@ CsvSource::CsvSource(std::size_t runSize) : runSize_(runSize) {}
 bool CsvSource::open(const std::string& place) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::is_directory(place, error)) {
-        for (const auto& entry : fs::directory_iterator(place, error)) {
-            const std::string name = entry.path().filename().string();
+    const fs::path folder = platform::filePath(place);
+    if (fs::is_directory(folder, error)) {
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = platform::utf8Text(entry.path().filename());
             if (name.starts_with("station-") && name.ends_with(".csv"))
-                files_.push_back(entry.path().string());
+                files_.push_back(platform::utf8Text(entry.path()));
         }
         std::sort(files_.begin(), files_.end());
-    } else if (fs::is_regular_file(place, error)) {
+    } else if (fs::is_regular_file(folder, error)) {
         files_.push_back(place);
     }
     if (error || files_.empty()) {
@@ -94,9 +96,9 @@ bool CsvSource::readFile(const std::string& path, const ResultQuery& query,
                          const std::function<bool(StationRecord&&)>& take) {
     // A first write that failed is cut back to nothing: such a file holds no record yet.
     std::error_code error;
-    if (std::filesystem::file_size(path, error) == 0 && !error)
+    if (std::filesystem::file_size(platform::filePath(path), error) == 0 && !error)
         return true;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::filePath(path), std::ios::binary);
     std::string line;
     RecordCsvReader reader;
     if (!in || !std::getline(in, line) || !reader.readHeader(line)) {

@@ -1,5 +1,6 @@
 #include "results/outbox_file.h"
 
+#include "platform/file_path.h"
 #include "results/address_secrets.h"
 #include "results/record_csv.h"
 #include "results/sqlite_database.h"
@@ -47,17 +48,17 @@ std::vector<WaitingOutbox> waitingOutboxes(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<WaitingOutbox> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : fs::directory_iterator(platform::filePath(folder), error)) {
+        const std::string name = platform::utf8Text(entry.path().filename());
         std::error_code ignored;
         if (!name.starts_with("outbox-") || !name.ends_with(".sqlite") ||
             !entry.is_regular_file(ignored) || entry.is_symlink(ignored))
             continue;
         SqliteDatabase outbox;
-        if (!outbox.openForReading(entry.path().string()))
+        if (!outbox.openForReading(platform::utf8Text(entry.path())))
             continue;
         WaitingOutbox waiting;
-        waiting.path = entry.path().string();
+        waiting.path = platform::utf8Text(entry.path());
         waiting.waiting = outbox.queryNumber("SELECT count(*) FROM outbox").value_or(0);
         waiting.setAside = outbox.queryNumber("SELECT count(*) FROM outbox_set_aside").value_or(0);
         outbox.run("SELECT uri FROM outbox_server", {}, [&](const SqlRow& column) {

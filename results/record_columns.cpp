@@ -9,12 +9,14 @@
 namespace kv {
 namespace {
 
-// The columns of every schema version, and the firmware columns of version 3 on.
+// The columns of every schema version, the firmware columns of version 3 on, and the
+// package's "made at" of version 4 on.
 constexpr const char* firstColumns =
     "record_id, time, station, port, usb_serial, usb_location, device, code, bios, board, "
     "prep, image_column, image_row, image_bytes, image_sha256, verdict, success, duration_ms, "
     "resends";
 constexpr const char* firmwareColumns = "firmware_name, firmware_release, firmware_sha256";
+constexpr const char* madeAtColumn = "firmware_made_at";
 
 constexpr const char* postgresTime =
     "to_char(time AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
@@ -90,7 +92,8 @@ bool streamRecords(SqlSession& session, const RecordSelect& select,
 }
 
 const std::string& recordColumnsSql() {
-    static const std::string columns = std::string(firstColumns) + ", " + firmwareColumns;
+    static const std::string columns =
+        std::string(firstColumns) + ", " + firmwareColumns + ", " + madeAtColumn;
     return columns;
 }
 
@@ -126,7 +129,8 @@ RecordValues recordValues(const StationRecord& record) {
             std::to_string(record.resends),
             record.firmwareName,
             record.firmwareRelease,
-            record.firmwareSha256};
+            record.firmwareSha256,
+            record.firmwareMadeAt};
 }
 
 RecordSelect recordFilter(SqlDialect dialect, const ResultQuery& query) {
@@ -158,7 +162,8 @@ RecordSelect selectRecords(SqlDialect dialect, const ResultQuery& query, int sch
                             "image_row, image_bytes, image_sha256, verdict, success::int, "
                             "duration_ms, resends") +
                  ", " + (schemaVersion >= firmwareColumnsVersion ? firmwareColumns : "'', '', ''") +
-                 select.sql + " ORDER BY time, record_id";
+                 ", " + (schemaVersion >= madeAtColumnVersion ? madeAtColumn : "''") + select.sql +
+                 " ORDER BY time, record_id";
     return select;
 }
 
@@ -169,7 +174,7 @@ RecordSelect selectReportRecords(SqlDialect dialect, const ResultQuery& query) {
                  (sqlite ? "" : postgresTime) +
                  ", station, port, usb_serial, '', device, code, NULL, NULL, NULL, NULL, NULL, "
                  "NULL, image_sha256, verdict, " +
-                 (sqlite ? "success" : "success::int") + ", duration_ms, resends, '', '', ''" +
+                 (sqlite ? "success" : "success::int") + ", duration_ms, resends, '', '', '', ''" +
                  select.sql + " ORDER BY time";
     return select;
 }
@@ -226,6 +231,7 @@ std::optional<StationRecord> recordFromRow(const SqlRow& column, std::string& wh
     record.firmwareName = text(19);
     record.firmwareRelease = text(20);
     record.firmwareSha256 = text(21);
+    record.firmwareMadeAt = text(22);
     return record;
 }
 

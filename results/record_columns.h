@@ -12,7 +12,7 @@
 
 namespace kv {
 
-constexpr std::size_t recordColumnCount = 22;
+constexpr std::size_t recordColumnCount = 23;
 
 using RecordValues = std::array<std::optional<std::string>, recordColumnCount>;
 

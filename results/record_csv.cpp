@@ -11,7 +11,8 @@
 namespace kv {
 namespace {
 
-constexpr std::array<std::string_view, 22> columnNames = {
+// clang-format off
+constexpr std::array<std::string_view, 23> columnNames = {
     "time",           "port",          "usb_serial",
     "usb_location",   "device",        "code",
     "bios",           "board",         "prep",
@@ -19,11 +20,13 @@ constexpr std::array<std::string_view, 22> columnNames = {
     "image_sha256",   "verdict",       "success",
     "duration_ms",    "resends",       "station",
     "record_id",      "firmware_name", "firmware_release",
-    "firmware_sha256"};
+    "firmware_sha256", "firmware_made_at"};
+// clang-format on
 
 // How many of those columns each Kestrovan wrote: before the station and record_id
-// columns, before the firmware columns, and now. A line of another width is no record.
-constexpr std::array<std::size_t, 3> writtenWidths = {17, 19, columnNames.size()};
+// columns, before the firmware columns, before firmware_made_at, and now. A line of
+// another width is no record.
+constexpr std::array<std::size_t, 4> writtenWidths = {17, 19, 22, columnNames.size()};
 
 constexpr std::string_view formulaStarts = "=+-@\t\r";
 
@@ -82,7 +85,8 @@ std::array<std::string, columnNames.size()> fieldsOf(const StationRecord& record
             record.recordId,
             record.firmwareName,
             record.firmwareRelease,
-            record.firmwareSha256};
+            record.firmwareSha256,
+            record.firmwareMadeAt};
 }
 
 // The columns whose text is their field as it is.
@@ -91,7 +95,8 @@ constexpr std::pair<std::size_t, std::string StationRecord::*> textColumns[] = {
     {4, &StationRecord::device},           {12, &StationRecord::imageSha256},
     {13, &StationRecord::verdict},         {17, &StationRecord::stationName},
     {18, &StationRecord::recordId},        {19, &StationRecord::firmwareName},
-    {20, &StationRecord::firmwareRelease}, {21, &StationRecord::firmwareSha256}};
+    {20, &StationRecord::firmwareRelease}, {21, &StationRecord::firmwareSha256},
+    {22, &StationRecord::firmwareMadeAt}};
 
 // Sets the field of column index from its text; false when the text cannot be it.
 bool setField(StationRecord& record, std::size_t index, const std::string& text) {
@@ -273,7 +278,7 @@ bool RecordCsvReader::readHeader(std::string_view line) {
         line.remove_suffix(1);
     columnOfField_.clear();
     bool hasTime = false;
-    olderHeader_ = true;
+    positionalHeader_ = true;
     for (const auto& name : splitFields(line)) {
         int column = -1;
         for (std::size_t i = 0; i < columnNames.size(); ++i) {
@@ -281,10 +286,9 @@ bool RecordCsvReader::readHeader(std::string_view line) {
                 column = static_cast<int>(i);
         }
         hasTime = hasTime || column == 0;
-        olderHeader_ = olderHeader_ && column == static_cast<int>(columnOfField_.size());
+        positionalHeader_ = positionalHeader_ && column == static_cast<int>(columnOfField_.size());
         columnOfField_.push_back(column);
     }
-    olderHeader_ = olderHeader_ && columnOfField_.size() < columnNames.size();
     return hasTime;
 }
 
@@ -292,12 +296,13 @@ std::optional<StationRecord> RecordCsvReader::readLine(std::string_view line) co
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     const auto fields = splitFields(line);
-    // A newer Kestrovan appends its lines to a file an older one began (a header is
-    // written only into an empty file), and one newer still to the same file: under an
-    // older header, a line as wide as any later Kestrovan writes is read by position.
+    // A header is written only into an empty file: a newer Kestrovan appends its lines to
+    // a file an older one began, and an older one (a station rolled back the same day) to
+    // a file a newer one began. Under a header of Kestrovan's own columns in their order,
+    // a line as wide as any Kestrovan writes is read by position.
     const bool byHeader = fields.size() == columnOfField_.size();
     const bool byPosition =
-        olderHeader_ && fields.size() > columnOfField_.size() &&
+        positionalHeader_ && !byHeader &&
         std::find(writtenWidths.begin(), writtenWidths.end(), fields.size()) != writtenWidths.end();
     if (!byHeader && !byPosition)
         return std::nullopt;

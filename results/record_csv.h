@@ -34,13 +34,13 @@ class RecordCsvReader {
   public:
     // Takes the header row; false when it is none of ours.
     bool readHeader(std::string_view line);
-    // One line as a record; nothing when it fits neither the header nor, under an older
-    // header, the current columns.
+    // One line as a record; nothing when it fits neither the header nor, under a header
+    // of the columns in their order, a width some Kestrovan writes.
     std::optional<StationRecord> readLine(std::string_view line) const;
 
   private:
     std::vector<int> columnOfField_;
-    bool olderHeader_ = false;
+    bool positionalHeader_ = false;
 };
 
 } // namespace kv

@@ -46,6 +46,9 @@ const std::vector<Migration>& migrations() {
          "ALTER TABLE station_records ADD COLUMN firmware_name text NOT NULL DEFAULT '',"
          " ADD COLUMN firmware_release text NOT NULL DEFAULT '',"
          " ADD COLUMN firmware_sha256 text NOT NULL DEFAULT ''"},
+        // Text as the CSV holds it, empty as the firmware columns are.
+        {"ALTER TABLE station_records ADD COLUMN firmware_made_at TEXT NOT NULL DEFAULT '';",
+         "ALTER TABLE station_records ADD COLUMN firmware_made_at text NOT NULL DEFAULT ''"},
     };
     return list;
 }

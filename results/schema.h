@@ -9,10 +9,12 @@
 
 namespace kv {
 
-constexpr int currentSchemaVersion = 3;
+constexpr int currentSchemaVersion = 4;
 // The version that added the firmware columns: a store that is only read is not
 // upgraded, and may be older.
 constexpr int firmwareColumnsVersion = 3;
+// The version from which station_records has firmware_made_at.
+constexpr int madeAtColumnVersion = 4;
 
 // Brings the store's schema to currentSchemaVersion (creating it in an empty store).
 // Refuses a store that holds tables of something else, or a schema newer than this

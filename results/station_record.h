@@ -25,11 +25,14 @@ struct StationRecord {
     std::string stationName;
     std::string recordId;
     // The firmware package the image came from: its name, its release text and the
-    // lowercase hex SHA-256 of the package file, so a record names the package and
+    // lowercase hex SHA-256 of the package's signed part, so a record names the package and
     // not only the image's bytes. All empty when the build's own firmware was used.
     std::string firmwareName;
     std::string firmwareRelease;
     std::string firmwareSha256;
+    // When the package was made, as it signed it ("2026-12-17T00:00:00Z"); empty with
+    // the build's own firmware and in records from before.
+    std::string firmwareMadeAt;
 };
 
 } // namespace kv

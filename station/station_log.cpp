@@ -1,6 +1,7 @@
 #include "station/station_log.h"
 
 #include "platform/durable_append.h"
+#include "platform/file_path.h"
 #include "platform/private_files.h"
 #include "results/record_csv.h"
 #include "results/state_folder.h"
@@ -38,7 +39,7 @@ bool StationLog::write(const std::string& path, std::string_view line) {
     }
     if (fixedPath_.empty() && !inStateFolder_) {
         std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        std::filesystem::create_directories(platform::filePath(path).parent_path(), ignored);
     }
     // The default folder is Kestrovan's own; a folder or file the user names keeps the
     // access it always had.

@@ -4,6 +4,7 @@
 #include "app/headless_run.h"
 #include "app/worker_command_line.h"
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "platform/child_process.h"
 #include "platform/console.h"
 #include "platform/escaped_controls.h"
@@ -20,7 +21,6 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 namespace kv {
 namespace {
@@ -102,20 +102,25 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                                                                : station->setup.program) +
                 " is missing or cannot be run; it belongs beside " +
                 escapedControls(platform::ownExecutablePath()) + ": install Kestrovan again");
-    // Checked here before any port is touched; each worker checks it again and names
-    // what it used in its events, which its records carry.
+    // Read and checked once, before any port is touched; the workers get these very bytes.
     if (options.firmwareFile) {
-        const package::OpenedPackage opened =
-            package::useFirmwarePackageFile(*options.firmwareFile);
+        std::vector<std::uint8_t> bytes;
+        package::OpenedPackage opened = package::readPackageFile(*options.firmwareFile, bytes);
+        if (opened.fault == package::PackageFault::none)
+            opened = package::useFirmwarePackageBytes(bytes);
         if (opened.fault != package::PackageFault::none) {
             std::fprintf(stderr, "%s\n", refusalText(*options.firmwareFile, opened).c_str());
             exitCode = exitUsage;
             return nullptr;
         }
-        std::error_code error;
-        const std::filesystem::path absolute =
-            std::filesystem::absolute(*options.firmwareFile, error);
-        station->setup.firmwareFile = error ? *options.firmwareFile : absolute.string();
+        std::string why;
+        auto handOver = FirmwareHandOver::make(bytes, opened.sha256, why);
+        if (!handOver)
+            return refuse(exitCode, exitFailure, why);
+        station->firmware.emplace(std::move(*handOver));
+        station->setup.firmwareFile = station->firmware->copyPath();
+        station->setup.firmwareSignedSha256 = station->firmware->signedSha256();
+        station->setup.firmwareName = *options.firmwareFile;
     }
     station->setup.once = options.once;
     if (options.onceWaitSeconds)
@@ -168,7 +173,8 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     if (const package::OpenedPackage* package = package::firmwarePackageInUse())
         station->setup.notices.insert(
             station->setup.notices.begin(),
-            "firmware package " + escapedControls(package::firmwareInUseLabel()) + ", signed by " +
+            "firmware package " + escapedControls(package::firmwareInUseLabel()) + ", made " +
+                package::madeAtText(package->content.madeAt) + ", signed by " +
                 package::keyIdText(package->signer) + ", SHA-256 " + package->sha256);
     std::string why;
     station->log = openStore(options, logPath, why);

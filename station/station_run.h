@@ -2,6 +2,7 @@
 // kestrovan --station: the checks made before any device is touched, and the station
 // run with the terminal view. The station window (ui/) uses the same preparation.
 #include "app/program_options.h"
+#include "station/firmware_hand_over.h"
 #include "station/station_log.h"
 #include "station/station_simulation.h"
 #include "station/station_supervisor.h"
@@ -13,6 +14,8 @@ namespace kv {
 
 struct PreparedStation {
     std::unique_ptr<StationSimulation> simulation;
+    // The checked package's private copy for the workers (with --firmware).
+    std::optional<FirmwareHandOver> firmware;
     std::unique_ptr<ResultStore> log;
     StationSetup setup;
 };

@@ -2,6 +2,7 @@
 
 #include "app/suited_identity.h"
 #include "engine/selected_image.h"
+#include "platform/file_path.h"
 #include "platform/temp_dir.h"
 #include "sim/simulated_device.h"
 
@@ -36,7 +37,7 @@ StationSimulation::~StationSimulation() {
     devices_->running.clear();
     if (!mapDir_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(mapDir_, ignored);
+        std::filesystem::remove_all(platform::filePath(mapDir_), ignored);
     }
 }
 

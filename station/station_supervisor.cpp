@@ -4,6 +4,7 @@
 #include "app/program_options.h"
 #include "app/trimmed_text.h"
 #include "engine/outcome_report.h"
+#include "platform/escaped_controls.h"
 #include "platform/port_lock.h"
 #include "platform/station_identity.h"
 #include "serial/port_list.h"
@@ -121,6 +122,8 @@ struct StationSupervisor::Port {
     bool done = false;
     // With --once, the wait for a device ran out.
     bool noDevice = false;
+    // The worker refused the firmware package it was handed.
+    bool packageRefused = false;
     // Ends without a verdict in a row, for the pause before the next start.
     int failures = 0;
     // The latency timer of the adapter's driver as the last worker reported it: the hint
@@ -176,6 +179,7 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     port.gone = false;
     port.watching = false;
     port.recorded = false;
+    port.packageRefused = false;
     port.endCause.reset();
     port.forceAt.reset();
     port.nextWorker.reset();
@@ -193,7 +197,8 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
                             : setup_.once                      ? WorkerTask::update
                                                                : WorkerTask::updateThenWatch;
     std::string error;
-    if (!port.worker.start(setup_.program, port.row.comNumber, task, setup_.firmwareFile, error)) {
+    if (!port.worker.start(setup_.program, port.row.comNumber, task, setup_.firmwareFile,
+                           setup_.firmwareSignedSha256, error)) {
         view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
         retryLater(port, "cannot start a worker: " + error);
         port.nextWorker = kind;
@@ -290,6 +295,10 @@ void StationSupervisor::handleLine(Port& port, const std::string& line) {
     } else if (name == "firmware") {
         port.firmware = event;
         return;
+    } else if (name == "refused") {
+        port.packageRefused = true;
+        port.row.status = "firmware package refused";
+        refusePackage(text(event, "reason"));
     } else {
         return;
     }
@@ -337,6 +346,7 @@ bool StationSupervisor::record(Port& port, const std::string& verdictText, bool 
     entry.firmwareName = text(port.firmware, "name");
     entry.firmwareRelease = text(port.firmware, "release");
     entry.firmwareSha256 = text(port.firmware, "sha256");
+    entry.firmwareMadeAt = text(port.firmware, "made_at");
     entry.verdict = verdictText;
     entry.success = success;
     entry.durationMs = optionalInt(verdict, "duration_ms").value_or(0);
@@ -388,6 +398,16 @@ void StationSupervisor::stopSearches() {
     }
 }
 
+void StationSupervisor::refusePackage(const std::string& reason) {
+    if (packageRefused_)
+        return;
+    packageRefused_ = true;
+    anyFailure_ = true;
+    view_.showMessage(escapedControls(setup_.firmwareName) + ": the firmware package is refused: " +
+                      reason + "; the station starts no further worker");
+    stopSearches();
+}
+
 void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
     // An update that had gone on to watch its device ends as a watch does.
     const bool wasWatch = port.worker.kind() == StationWorker::Kind::watch || port.watching;
@@ -401,7 +421,7 @@ void StationSupervisor::handleEnd(Port& port, const WorkerEnd& end) {
         port.startAt = Clock::now() + (port.gone ? 0s : unusablePortPause);
         return;
     }
-    if (port.noDevice) {
+    if (port.noDevice || port.packageRefused) {
         port.done = true;
         return;
     }
@@ -538,7 +558,7 @@ bool StationSupervisor::step(int timeoutMs) {
     showBacklog();
     if (anyWorkerRunning())
         return true;
-    if (stopping_ || logBroken_)
+    if (stopping_ || logBroken_ || packageRefused_)
         return false;
     if (setup_.once)
         return std::any_of(ports_.begin(), ports_.end(),

@@ -16,6 +16,10 @@
 // recorded and its port re-armed. Ending a worker (hung, Stop, Ctrl-C) asks it to stop
 // as the stop button does, then ends it by force after stopGrace.
 //
+// A worker that refuses the firmware package it was handed (a "refused" event) touched
+// no device: its reason is shown once, no worker starts after it, and the station ends
+// when the running ones have; nothing is recorded for it.
+//
 // While any worker writes a device (from its "writing" event until its verdict is
 // recorded or it has ended) the station holds the system against shutdown and sleep for
 // it; a system that cannot be held is said once, on the line that shows the log.
@@ -68,8 +72,14 @@ struct StationSetup {
     std::function<std::time_t()> wallClock = [] { return std::time(nullptr); };
     // Said once when the station starts (records left behind in other outboxes).
     std::vector<std::string> notices;
-    // The firmware package the workers program, when one was given (--firmware).
+    // The firmware package the workers program, when one was given (--firmware): the
+    // station's private copy of what it checked (station/firmware_hand_over.h), and the
+    // SHA-256 of its signed part, which each worker must find in it.
     std::optional<std::string> firmwareFile;
+    std::optional<std::string> firmwareSignedSha256;
+    // The package file as the operator named it, for a worker's refusal: the workers open
+    // a private copy, whose name means nothing to the operator.
+    std::string firmwareName;
 };
 
 class StationSupervisor {
@@ -92,6 +102,9 @@ class StationSupervisor {
     // True once a record could not be written: the station ends when its running
     // workers have, and its message must stay in front of the operator.
     bool logBroken() const { return logBroken_; }
+    // True once the log broke or a worker refused the firmware package: the station's
+    // window stays open with the message after the station has ended.
+    bool messageMustStay() const { return logBroken_ || packageRefused_; }
 
   private:
     struct Port;
@@ -107,6 +120,7 @@ class StationSupervisor {
     void tellLatencyTimer(Port& port, std::optional<int> latencyTimerMs);
     void handleVerdict(Port& port, const nlohmann::json& verdict);
     void handleEnd(Port& port, const WorkerEnd& end);
+    void refusePackage(const std::string& reason);
     bool record(Port& port, const std::string& verdictText, bool success,
                 const nlohmann::json& verdict);
     void discoverPorts();
@@ -117,7 +131,7 @@ class StationSupervisor {
     void showTotals();
     void showBacklog();
     bool anyWorkerRunning() const;
-    bool mayStartRuns() const { return !stopping_ && !logBroken_; }
+    bool mayStartRuns() const { return !stopping_ && !logBroken_ && !packageRefused_; }
 
     StationSetup setup_;
     ResultStore& log_;
@@ -125,6 +139,7 @@ class StationSupervisor {
     std::vector<std::unique_ptr<Port>> ports_;
     bool stopping_ = false;
     bool logBroken_ = false;
+    bool packageRefused_ = false;
     bool anyFailure_ = false;
     StationTotals totals_;
     StoreBacklog backlog_;

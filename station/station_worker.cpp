@@ -10,8 +10,9 @@ std::string WorkerEnd::describe() const {
 }
 
 bool StationWorker::start(const std::string& program, int comNumber, WorkerTask task,
-                          const std::optional<std::string>& firmwareFile, std::string& error) {
-    if (!child_.start(workerArguments(program, comNumber, task, firmwareFile), error))
+                          const std::optional<std::string>& firmwareFile,
+                          const std::optional<std::string>& signedSha256, std::string& error) {
+    if (!child_.start(workerArguments(program, comNumber, task, firmwareFile, signedSha256), error))
         return false;
     task_ = task;
     pending_.clear();

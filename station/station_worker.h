@@ -30,10 +30,12 @@ class StationWorker {
     enum class Kind { update, watch };
     using Clock = std::chrono::steady_clock;
 
-    // Starts program on COM<comNumber>, an update with the firmware package given; false
+    // Starts program on COM<comNumber>, an update with the firmware package given (whose
+    // signed part's SHA-256 the worker must find to be signedSha256, when given); false
     // (with the system's text in error) when the process could not be started.
     bool start(const std::string& program, int comNumber, WorkerTask task,
-               const std::optional<std::string>& firmwareFile, std::string& error);
+               const std::optional<std::string>& firmwareFile,
+               const std::optional<std::string>& signedSha256, std::string& error);
     bool running() const { return child_.running(); }
     // A watch alone, or an update (which may go on to watch once it has its verdict).
     Kind kind() const { return task_ == WorkerTask::watch ? Kind::watch : Kind::update; }

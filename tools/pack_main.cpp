@@ -4,7 +4,8 @@
 //
 //   kestrovan-pack --key <byte> --manifest <manifest> --output <file.cpp> [--depfile <file>]
 //   kestrovan-pack --key <byte> --manifest <manifest> --package <out.kvfw>
-//                  --sign <private.pem> --name <name> --release <text>
+//                  --sign <private.pem> [--sign-passphrase-file <file>] --name <name>
+//                  --release <text>
 //   kestrovan-pack --trusted-keys <a.pem;b.pem;...> --output <file.cpp>
 //
 // Exit status 0 on success; on any error the message names the file and line, nothing
@@ -34,6 +35,7 @@ struct Options {
     std::string depfile;
     std::string package;
     std::string signingKey;
+    std::string passphraseFile;
     std::string name;
     std::string release;
     std::optional<std::string> trustedKeys;
@@ -59,7 +61,7 @@ constexpr std::pair<std::string_view, std::string Options::*> textOptions[] = {
     {"--manifest", &Options::manifest}, {"--output", &Options::output},
     {"--depfile", &Options::depfile},   {"--package", &Options::package},
     {"--sign", &Options::signingKey},   {"--name", &Options::name},
-    {"--release", &Options::release},
+    {"--release", &Options::release},   {"--sign-passphrase-file", &Options::passphraseFile},
 };
 
 // Which task the options ask for, or nothing for options that do not make one.
@@ -164,9 +166,60 @@ int writeTrustedKeys(const Options& options) {
     return writeFile(options.output, kv::pack::trustedKeysSource(points), "output") ? 0 : 1;
 }
 
+// A private key that group or others may read is no longer the signer's alone, as ssh
+// holds of its own keys.
+bool keptPrivate(const std::string& path) {
+    using std::filesystem::perms;
+    std::error_code error;
+    const perms mode = std::filesystem::status(path, error).permissions();
+    return error || (mode & (perms::group_all | perms::others_all)) == perms::none;
+}
+
+// The first line of the passphrase file, its line end left out; nothing, said, when the
+// file is not its owner's alone or cannot be read.
+std::optional<std::string> readPassphrase(const std::string& path) {
+    if (!keptPrivate(path)) {
+        std::fprintf(stderr, "%s\n",
+                     kv::pack::formatDiagnostic({path, 0,
+                                                 "the passphrase file may be read by group or "
+                                                 "others: make it its owner's alone (chmod 600)"},
+                                                "error")
+                         .c_str());
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string passphrase;
+    if (!file || (!std::getline(file, passphrase) && !file.eof())) {
+        std::fprintf(
+            stderr, "%s\n",
+            kv::pack::formatDiagnostic({path, 0, "the passphrase file cannot be read"}, "error")
+                .c_str());
+        return std::nullopt;
+    }
+    if (!passphrase.empty() && passphrase.back() == '\r')
+        passphrase.pop_back();
+    return passphrase;
+}
+
 int writePackageFile(const Options& options, const kv::pack::PackedPayload& payload) {
     std::string why;
-    const auto signer = kv::pack::SigningKey::read(options.signingKey, why);
+    if (!keptPrivate(options.signingKey)) {
+        std::fprintf(stderr, "%s\n",
+                     kv::pack::formatDiagnostic(
+                         {options.signingKey, 0,
+                          "the signing key may be read by group or others: make it its owner's "
+                          "alone (chmod 600)"},
+                         "error")
+                         .c_str());
+        return 1;
+    }
+    std::optional<std::string> passphrase;
+    if (!options.passphraseFile.empty()) {
+        passphrase = readPassphrase(options.passphraseFile);
+        if (!passphrase)
+            return 1;
+    }
+    const auto signer = kv::pack::SigningKey::read(options.signingKey, why, passphrase);
     if (!signer) {
         std::fprintf(
             stderr, "%s\n",
@@ -209,7 +262,8 @@ int main(int argc, char** argv) {
             stderr, "usage: kestrovan-pack --key <byte> --manifest <manifest> "
                     "--output <file.cpp> [--depfile <file>]\n"
                     "       kestrovan-pack --key <byte> --manifest <manifest> --package "
-                    "<out.kvfw> --sign <private.pem> --name <name> --release <text>\n"
+                    "<out.kvfw> --sign <private.pem> [--sign-passphrase-file <file>] --name <name> "
+                    "--release <text>\n"
                     "       kestrovan-pack --trusted-keys <a.pem;b.pem;...> --output <file.cpp>\n");
         return 1;
     }

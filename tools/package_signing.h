@@ -18,8 +18,10 @@ using PublicPoint = std::array<std::uint8_t, 65>;
 class SigningKey {
   public:
     // A P-256 private key from a PEM file; nothing, with why (the file not named in it),
-    // for any other file.
-    static std::optional<SigningKey> read(const std::string& path, std::string& why);
+    // for any other file. An encrypted key is opened with passphrase when one is given,
+    // else with what OpenSSL asks on the terminal.
+    static std::optional<SigningKey> read(const std::string& path, std::string& why,
+                                          const std::optional<std::string>& passphrase = {});
     // A new key that never leaves memory: a signer of packages that only one run uses
     // (a benchmark, a fuzz target) and no build trusts. Nothing when OpenSSL fails.
     static std::optional<SigningKey> generate();

@@ -8,15 +8,6 @@
 namespace kv::pack {
 namespace {
 
-// A label is shown in windows, logs and records: one line of printable text.
-bool printableLabel(const std::string& text) {
-    return !text.empty() && text.size() <= package::maximumTextLength &&
-           std::ranges::none_of(text, [](char c) {
-               const auto byte = static_cast<unsigned char>(c);
-               return byte < 0x20 || byte == 0x7F;
-           });
-}
-
 package::PackageImage packageImageOf(const PackedSlot& packed) {
     package::PackageImage image;
     image.row = static_cast<std::uint8_t>(packed.slot.row);
@@ -50,7 +41,7 @@ std::string byteList(std::span<const std::uint8_t> bytes) {
 std::optional<std::vector<std::uint8_t>> writePackage(const PackedPayload& payload,
                                                       std::uint8_t key, const PackageLabel& label,
                                                       const SigningKey& signer, std::string& why) {
-    if (!printableLabel(label.name) || !printableLabel(label.release)) {
+    if (!package::isPackageLabel(label.name) || !package::isPackageLabel(label.release)) {
         why = "the name and the release must each be one line of 1 to " +
               std::to_string(package::maximumTextLength) + " bytes of printable text";
         return std::nullopt;

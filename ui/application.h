@@ -5,6 +5,9 @@
 
 namespace kv {
 
+// The name of the windowed program's single-instance guard.
+inline constexpr const char* windowGuardName = "KESTROVAN.MUTEX";
+
 // Creates the windows for edition and runs the message loop; the process's exit code.
 // Without a real screen (the offscreen platform) message boxes print to standard error.
 // An exception while the windows are created (the UDP listener's start included) is

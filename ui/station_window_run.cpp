@@ -20,7 +20,7 @@ void driveStationFromWindow(StationWindow& window, StationSupervisor& supervisor
             return;
         timer.stop();
         // A window never shown is not closed by the form; the loop ends all the same.
-        if (!supervisor.logBroken())
+        if (!supervisor.messageMustStay())
             QApplication::quit();
     });
     timer.start(supervisorPeriodMs);

@@ -4,6 +4,8 @@
 #include "app/edition.h"
 #include "app/program_options.h"
 #include "platform/display.h"
+#include "platform/file_path.h"
+#include "platform/hand_over.h"
 #include "platform/instance.h"
 #include "ui/application.h"
 #include "ui/station_window.h"
@@ -21,10 +23,17 @@ int startWindowedProgram(int& argc, char** argv) {
     const auto parsed = parseProgramOptions(commandLineArguments());
     if (parsed.options && parsed.options->mode == ProgramMode::station)
         return ui::runStationWindow(argc, argv, *parsed.options);
-    platform::InstanceGuard guard("KESTROVAN.MUTEX");
+    platform::InstanceGuard guard(windowGuardName);
     const auto display = platform::displayKind();
-    if (guard.state() == platform::InstanceState::alreadyRunning)
+    if (guard.state() == platform::InstanceState::alreadyRunning) {
+        // A file opened while the window runs goes to that window; a plain second start,
+        // or a window that takes no file, gets the box.
+        if (parsed.options && parsed.options->firmwareFile &&
+            platform::handOverToRunning(windowGuardName,
+                                        platform::absolutePath(*parsed.options->firmwareFile)))
+            return 0;
         return reportAlreadyRunning(argc, argv, display == platform::DisplayKind::screen);
+    }
     if (display == platform::DisplayKind::none) {
         std::fprintf(
             stderr,
@@ -32,7 +41,8 @@ int startWindowedProgram(int& argc, char** argv) {
         return 1;
     }
     const int code = runWindowedProgram(argc, argv, decideEdition(getEditionString()),
-                                        display == platform::DisplayKind::screen);
+                                        display == platform::DisplayKind::screen,
+                                        guard.state() == platform::InstanceState::acquired);
     guard.release();
     return code;
 }

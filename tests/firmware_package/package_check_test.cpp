@@ -3,6 +3,7 @@
 // follow-up. Every other file is refused with its own reason, and the firmware in use
 // stays as it was.
 #include "firmware_package/firmware_in_use.h"
+#include "firmware_package/made_at.h"
 #include "firmware_package/package_opening.h"
 #include "firmware_package/program_trust.h"
 #include "payload/catalogue_slots.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <span>
 
 namespace kv {
 namespace {
@@ -62,6 +66,89 @@ TEST_F(PackageCheckTest, AGoodPackageIsReadWhole) {
               test::imageInSlot(expected, 0, 6).programBytes);
     EXPECT_EQ(opened.signer, pack::keyIdOf(signerKey().publicPoint()));
     EXPECT_EQ(opened.sha256.size(), 64u);
+}
+
+// The order n of P-256, big-endian: (r, s) and (r, n - s) are both valid signatures.
+constexpr std::array<std::uint8_t, 32> p256Order = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xBC, 0xE6, 0xFA, 0xAD, 0xA7, 0x17, 0x9E, 0x84, 0xF3, 0xB9, 0xCA, 0xC2, 0xFC, 0x63, 0x25, 0x51};
+
+// The file with its signature's s replaced by n - s.
+std::vector<std::uint8_t> highTwinOf(std::vector<std::uint8_t> file) {
+    const std::size_t at = file.size() - 32;
+    int borrow = 0;
+    for (int i = 31; i >= 0; --i) {
+        const int difference = p256Order[static_cast<std::size_t>(i)] - file[at + i] - borrow;
+        borrow = difference < 0 ? 1 : 0;
+        file[at + i] = static_cast<std::uint8_t>(difference + 256 * borrow);
+    }
+    return file;
+}
+
+// The packer writes the low s; a package and its high-s twin (made by rewriting the
+// signature, or by an older packer) both open, under one name.
+TEST_F(PackageCheckTest, APackageAndItsHighSignatureTwinAreOnePackageAndThePackerWritesTheLow) {
+    for (int pack = 0; pack < 8; ++pack) {
+        const auto low = goodFile();
+        const auto high = highTwinOf(low);
+        const std::span<const std::uint8_t> lowS(low.end() - 32, low.end());
+        const std::span<const std::uint8_t> highS(high.end() - 32, high.end());
+        EXPECT_TRUE(std::ranges::lexicographical_compare(lowS, highS)) << "pack " << pack;
+        const package::OpenedPackage first = package::checkPackage(low, trust());
+        const package::OpenedPackage twin = package::checkPackage(high, trust());
+        ASSERT_EQ(first.fault, PackageFault::none) << first.reason;
+        ASSERT_EQ(twin.fault, PackageFault::none) << twin.reason;
+        EXPECT_EQ(first.sha256, twin.sha256);
+    }
+}
+
+// A package's signed "made at" as events, records, people and captions read it.
+TEST(PackageMadeAt, ReadsAsUtcWithinTheCalendarAndAsSecondsOutsideIt) {
+    struct Case {
+        std::int64_t seconds;
+        std::string iso, text, day;
+    };
+    const Case cases[] = {
+        {0, "1970-01-01T00:00:00Z", "1970-01-01 00:00:00 UTC", "1970-01-01"},
+        {1797465600 + 3723, "2026-12-17T01:02:03Z", "2026-12-17 01:02:03 UTC", "2026-12-17"},
+        {-1, "1969-12-31T23:59:59Z", "1969-12-31 23:59:59 UTC", "1969-12-31"},
+        {INT64_MAX, "9223372036854775807 s", "9223372036854775807 s", "9223372036854775807 s"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(package::madeAtIso(c.seconds), c.iso);
+        EXPECT_EQ(package::madeAtText(c.seconds), c.text);
+        EXPECT_EQ(package::madeOnText(c.seconds), c.day);
+    }
+}
+
+// A build made with a first day takes the packages made on it or after, and names both
+// days when it refuses an older one.
+TEST_F(PackageCheckTest, ABuildWithAFirstDayRefusesAPackageMadeBeforeIt) {
+    const auto file = goodFile(); // made at 2026-12-17 00:00:00 UTC
+    package::PackageTrust later = trust();
+    later.notBefore = 1797465600 + 86400;
+    const package::OpenedPackage refused = package::checkPackage(file, later);
+    EXPECT_EQ(refused.fault, PackageFault::madeTooEarly);
+    EXPECT_NE(refused.reason.find("made on 2026-12-17, before 2026-12-18"), std::string::npos)
+        << refused.reason;
+    package::PackageTrust sameDay = trust();
+    sameDay.notBefore = 1797465600;
+    EXPECT_EQ(package::checkPackage(file, sameDay).fault, PackageFault::none);
+}
+
+// The reader takes no label the packer would refuse: none empty, none that could drive
+// a terminal or break a record's line.
+TEST_F(PackageCheckTest, ANameOrReleaseThePackerWouldRefuseIsRefused) {
+    for (const std::string& label : {std::string(), std::string("a\x1b[2Jb"),
+                                     std::string("two\nlines"), std::string("del\x7f")}) {
+        for (const bool inName : {true, false}) {
+            package::PackageContent content = goodContent();
+            (inName ? content.name : content.release) = label;
+            const auto file = test::signedPackage(content, signerKey());
+            EXPECT_EQ(package::checkPackage(file, trust()).fault, PackageFault::malformed)
+                << ::testing::PrintToString(label) << (inName ? " as the name" : " as the release");
+        }
+    }
 }
 
 // A damaged or foreign file, made from a good one.

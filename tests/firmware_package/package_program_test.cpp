@@ -2,11 +2,16 @@
 // by a signer the build trusts programs its own images, names itself in the events, the
 // station's records and --firmware-info; every refused package ends with exit status 2
 // and its reason before the device hears a byte.
+#include "app/program_options.h"
+#include "firmware_package/firmware_in_use.h"
 #include "firmware_package/package_opening.h"
+#include "firmware_package/program_trust.h"
 #include "payload/key_rule.h"
 #include "platform/sha256.h"
 #include "sim/simulated_device.h"
+#include "station/station_run.h"
 #include "tests/firmware_package/package_maker.h"
+#include "tests/station/station_fixture.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -85,7 +91,9 @@ TEST_F(PackageProgramTest, HeadlessProgramsThePackagesImage) {
         run(test::testTrustProgram(), {"--headless", "--port", "COM5", "--firmware", packagePath});
     EXPECT_EQ(updater.wait(60s), 0) << updater.standardError();
     const std::string out = updater.standardOutput();
-    EXPECT_NE(out.find("Firmware package: Test firmware 9.8.7, signed by "), std::string::npos)
+    EXPECT_NE(out.find("Firmware package: Test firmware 9.8.7, made 2026-12-17 00:00:00 UTC, "
+                       "signed by "),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("Program OK"), std::string::npos) << out;
     EXPECT_TRUE(device->safetyRecord().empty());
@@ -109,6 +117,7 @@ TEST_F(PackageProgramTest, EventsNameThePackageItsSignerAndDigest) {
     ASSERT_TRUE(firmware) << updater.standardOutput();
     EXPECT_EQ((*firmware)["name"], "Test firmware");
     EXPECT_EQ((*firmware)["release"], "9.8.7");
+    EXPECT_EQ((*firmware)["made_at"], "2026-12-17T00:00:00Z");
     EXPECT_EQ((*firmware)["signer"],
               package::keyIdText(pack::keyIdOf(trustedSigner().publicPoint())));
     EXPECT_EQ((*firmware)["sha256"].get<std::string>().size(), 64u);
@@ -207,6 +216,9 @@ TEST_F(PackageProgramTest, FirmwareInfoDescribesThePackageAndWhetherThisBuildTru
     auto shipped = run(test::kestrovanProgram(), {"--firmware-info", packagePath});
     EXPECT_EQ(shipped.wait(60s), 2);
     EXPECT_NE(shipped.standardOutput().find("Trusted:  no\n"), std::string::npos);
+    EXPECT_NE(shipped.standardOutput().find(" (claimed by the file, not verified)\n"),
+              std::string::npos)
+        << shipped.standardOutput();
     EXPECT_NE(shipped.standardError().find("trusts no package signer"), std::string::npos);
 }
 
@@ -221,12 +233,123 @@ TEST_F(PackageProgramTest, TheStationsRecordsCarryThePackage) {
     text << file.rdbuf();
     std::ifstream package(packagePath, std::ios::binary);
     const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(package), {}};
-    const std::string digest = platform::sha256Hex(written.data(), written.size());
+    const std::string digest =
+        platform::sha256Hex(written.data(), written.size() - package::signatureSize);
     EXPECT_NE(text.str().find(",\"Test firmware\",\"9.8.7\",\"" + digest + "\""), std::string::npos)
         << text.str();
-    EXPECT_NE(station.standardError().find("kestrovan: firmware package Test firmware 9.8.7"),
+    EXPECT_NE(station.standardError().find("kestrovan: firmware package Test firmware 9.8.7, made "
+                                           "2026-12-17 00:00:00 UTC, signed by "),
               std::string::npos)
         << station.standardError();
+}
+
+// The station and its workers: one check, one set of bytes, whatever becomes of the file.
+class StationPackageTest : public PackageProgramTest {
+  protected:
+    // An older release, signed as well, of other bytes.
+    std::vector<std::uint8_t> olderPackage() const {
+        package::PackageContent older = content;
+        older.release = "9.0.0";
+        older.madeAt -= 86400 * 30;
+        for (auto& image : older.images) {
+            if (image.row == 0 && image.column == changedColumn)
+                image.programBytes[3000] ^= 0x5A;
+        }
+        return test::signedPackage(older, trustedSigner());
+    }
+
+    std::unique_ptr<PreparedStation> prepare(const std::vector<std::string>& arguments) {
+        package::trustPackageSigners(trust);
+        auto parsed = parseProgramOptions(arguments);
+        EXPECT_TRUE(parsed.options) << parsed.error;
+        int exitCode = 0;
+        auto station = prepareStation(*parsed.options, exitCode);
+        EXPECT_TRUE(station) << exitCode;
+        if (station)
+            station->setup.program = test::testTrustProgram();
+        return station;
+    }
+
+    std::unique_ptr<sim::SimulatedDevice> deviceOn(int comNumber) {
+        sim::SimConfig config;
+        config.script = {test::suitedIdentity(test::sample16Bit)};
+        auto device = std::make_unique<sim::SimulatedDevice>(std::move(config));
+        EXPECT_EQ(device->start(comNumber), sim::StartResult::Ok);
+        return device;
+    }
+
+    std::string logText() const { return test::fileText(files.path() + "/station.csv"); }
+
+    const package::TrustedKey trust[1] = {test::trustedKeyOf(trustedSigner())};
+    test::ScopedEnv portMap{"KESTROVAN_PORTS_DIR", ports.path()};
+    test::ScopedEnv locks{"KESTROVAN_STATION_LOCK_DIR", runtime.path()};
+    test::ScopedEnv state{"XDG_STATE_HOME", files.path()};
+};
+
+TEST_F(StationPackageTest, EveryDeviceGetsTheCheckedPackageWhateverBecomesOfItsFile) {
+    auto first = deviceOn(5);
+    const std::string log = files.path() + "/station.csv";
+    auto station = prepare({"--station", "--headless", "--once", "--port", "COM5", "--port", "COM6",
+                            "--firmware", packagePath, "--log", log});
+    ASSERT_TRUE(station);
+    const std::string checked = package::firmwarePackageInUse()->sha256;
+    test::writeFile(packagePath, olderPackage());
+    test::RecordingStationView view;
+    StationSupervisor supervisor(station->setup, *station->log, view);
+    ASSERT_TRUE(test::stepUntil(supervisor, [&] {
+        return logText().find("Program OK") != std::string::npos;
+    })) << logText();
+    auto cut = olderPackage();
+    cut.resize(cut.size() / 2);
+    test::writeFile(packagePath, cut);
+    auto second = deviceOn(6);
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (supervisor.step(50) && std::chrono::steady_clock::now() < until) {
+    }
+    ASSERT_FALSE(supervisor.step(0)) << "the station did not end: " << logText();
+    EXPECT_EQ(supervisor.exitStatus(), 0) << logText();
+    for (const auto* device : {first.get(), second.get()}) {
+        EXPECT_TRUE(holdsPackageImage(*device));
+        EXPECT_TRUE(device->safetyRecord().empty());
+    }
+    const std::string text = logText();
+    std::size_t named = 0;
+    for (auto at = text.find(checked); at != std::string::npos; at = text.find(checked, at + 1))
+        ++named;
+    EXPECT_EQ(named, 2u) << text;
+    EXPECT_NE(text.find("\"" + checked + "\",\"2026-12-17T00:00:00Z\""), std::string::npos) << text;
+}
+
+TEST_F(StationPackageTest, AWorkerThatRefusesItsPackageSaysWhyOnceAndNoWorkerFollows) {
+    auto first = deviceOn(5);
+    auto second = deviceOn(6);
+    const std::string log = files.path() + "/station.csv";
+    auto station = prepare({"--station", "--headless", "--port", "COM5", "--port", "COM6",
+                            "--firmware", packagePath, "--log", log});
+    ASSERT_TRUE(station);
+    test::writeFile(station->firmware->copyPath(), olderPackage());
+    test::RecordingStationView view;
+    StationSupervisor supervisor(station->setup, *station->log, view);
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (supervisor.step(50) && std::chrono::steady_clock::now() < until) {
+    }
+    EXPECT_FALSE(supervisor.step(50)) << "the station ends by itself";
+    EXPECT_EQ(supervisor.exitStatus(), 1);
+    const auto refusals = std::count_if(view.messages.begin(), view.messages.end(), [](auto& m) {
+        return m.find("it is not the package the station checked") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, 1) << ::testing::PrintToString(view.messages);
+    // The operator's file, named once: the copy is gone with the station.
+    for (const std::string& message : view.messages) {
+        if (message.find("refused") == std::string::npos)
+            continue;
+        EXPECT_TRUE(message.starts_with(packagePath + ": the firmware package is refused: "))
+            << message;
+        EXPECT_EQ(message.find(station->firmware->copyPath()), std::string::npos) << message;
+    }
+    EXPECT_EQ(logText().find("worker ended"), std::string::npos) << logText();
+    EXPECT_EQ(first->status().framesReceived, 0u);
+    EXPECT_EQ(second->status().framesReceived, 0u);
 }
 
 } // namespace

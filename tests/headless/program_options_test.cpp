@@ -2,12 +2,20 @@
 #include "results/record_csv.h"
 #include "sim/devsim_options.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <regex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -115,6 +123,86 @@ TEST(ProgramOptions, AFirmwarePackageIsNamedByAnOptionOrByItsExtension) {
         EXPECT_EQ(parsed.options->mode, c.mode);
         EXPECT_EQ(parsed.options->firmwareFile, c.firmwareFile);
     }
+}
+
+// Files as a file manager or a desktop hands them over, in a folder named in several
+// scripts: a package by its name or by its content alone; any other file is never
+// ignored (the window opens it as a package and its refusal names it; elsewhere it is
+// refused by name).
+TEST(ProgramOptions, AnArrivingFileIsAPackageByItsNameOrItsContentAndNeverIgnored) {
+    test::TempDir files;
+    const std::string folder = files.path() + "/Mise \u00e0 jour \u00fc \u00df \u66f4\u65b0";
+    std::filesystem::create_directory(std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(folder.data()), folder.size())));
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const std::string magic("KVFW\r\n\x1a\n", 8);
+    const std::string named = write("release.kvfw", "anything");
+    const std::string byContent = write("release", magic + "rest");
+    const std::string other = write("notes.txt", "KVFW but not the magic");
+    // Opening a pipe waits for its writer: only a plain file is looked into.
+    const std::string pipe = folder + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        bool accepted;
+        std::optional<std::string> firmwareFile;
+    };
+    const Case cases[] = {
+        {{named}, true, named},
+        {{byContent}, true, byContent},
+        {{"\\P", byContent}, true, byContent},
+        {{"--headless", byContent}, true, byContent},
+        {{other}, true, other},
+        {{folder}, true, std::nullopt},
+        {{"--headless", other}, false, {}},
+        {{"--station", other}, false, {}},
+        {{byContent, other}, false, {}},
+        {{other, other}, false, {}},
+        {{pipe}, true, pipe},
+        {{"--headless", pipe}, false, {}},
+    };
+    // A parse that waits on the pipe is let go, so that the case fails rather than hangs.
+    std::promise<void> parsedAll;
+    std::thread parsing([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c.arguments));
+            const auto parsed = parseProgramOptions(c.arguments);
+            EXPECT_EQ(parsed.options.has_value(), c.accepted) << parsed.error;
+            if (parsed.options && c.accepted)
+                EXPECT_EQ(parsed.options->firmwareFile, c.firmwareFile);
+            else if (!c.accepted)
+                EXPECT_NE(parsed.error.find(c.arguments.back()), std::string::npos)
+                    << parsed.error;
+        }
+        parsedAll.set_value();
+    });
+    const auto parsedAllNow = parsedAll.get_future();
+    const bool ended = parsedAllNow.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (parsedAllNow.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    parsing.join();
+    EXPECT_TRUE(ended) << "the options were still being read after 10 s";
+}
+
+// The station hands its workers the digest of the package it checked; nobody else may.
+TEST(ProgramOptions, TheCheckedPackagesDigestIsForOneWorkerWithItsPackage) {
+    const std::string digest(64, 'a');
+    const std::vector<std::vector<std::string>> accepted = {
+        {"--headless", "--events", "--firmware", "p.kvfw", "--firmware-signed-sha256", digest}};
+    const std::vector<std::vector<std::string>> refused = {
+        {"--headless", "--firmware-signed-sha256", digest},
+        {"--firmware", "p.kvfw", "--firmware-signed-sha256", digest},
+        {"--station", "--firmware", "p.kvfw", "--firmware-signed-sha256", digest},
+        {"--headless", "--firmware", "p.kvfw", "--firmware-signed-sha256", "ABC"},
+        {"--headless", "--firmware", "p.kvfw", "--firmware-signed-sha256", std::string(64, 'A')}};
+    for (const auto& arguments : accepted)
+        EXPECT_TRUE(parseProgramOptions(arguments).options) << ::testing::PrintToString(arguments);
+    for (const auto& arguments : refused)
+        EXPECT_FALSE(parseProgramOptions(arguments).options) << ::testing::PrintToString(arguments);
 }
 
 // A report's dates are the plant's midnights; a time with its Z stays as written.

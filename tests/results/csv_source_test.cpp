@@ -13,16 +13,19 @@ namespace kv {
 namespace {
 
 // The columns of the files of each Kestrovan so far: before the station and record_id
-// columns, before the firmware columns, and now.
+// columns, before the firmware columns, before firmware_made_at, and now.
 constexpr std::size_t columnsBeforeStation = 17;
 constexpr std::size_t columnsBeforeFirmware = 19;
-constexpr std::size_t columnsNow = 22;
+constexpr std::size_t columnsBeforeMadeAt = 22;
+constexpr std::size_t columnsNow = 23;
 
 // Sample record n as a file of the first `columns` columns keeps it: the later fields
 // empty.
 StationRecord keptIn(std::size_t columns, int n) {
     StationRecord record = test::sampleRecord(n);
     if (columns < columnsNow)
+        record.firmwareMadeAt.clear();
+    if (columns < columnsBeforeMadeAt)
         record = test::withoutFirmware(record);
     if (columns < columnsBeforeFirmware) {
         record.stationName.clear();
@@ -60,14 +63,15 @@ std::string writeFile(const std::string& folder, const std::string& name, const 
 
 // A file begun under an older header, then appended to by each newer Kestrovan in turn.
 TEST(CsvSource, ReadsNewerLinesAppendedUnderAnOlderHeader) {
-    for (const std::size_t begun : {columnsBeforeStation, columnsBeforeFirmware}) {
+    for (const std::size_t begun :
+         {columnsBeforeStation, columnsBeforeFirmware, columnsBeforeMadeAt}) {
         SCOPED_TRACE(begun);
         test::TempDir folder;
         std::string text = headerOf(begun);
         std::string expected = recordCsvHeader();
         int n = 0;
         for (const std::size_t columns :
-             {columnsBeforeStation, columnsBeforeFirmware, columnsNow}) {
+             {columnsBeforeStation, columnsBeforeFirmware, columnsBeforeMadeAt, columnsNow}) {
             for (int lines = 0; columns >= begun && lines < 2; ++lines, ++n) {
                 text += lineOf(columns, n);
                 expected += recordCsvLine(keptIn(columns, n));
@@ -98,6 +102,31 @@ TEST(CsvSource, ExportsAFolderOfOlderEmptyAndCurrentFilesInTimeOrder) {
                                  line(7));
 }
 
+// A file begun under a newer header, then appended to by an older Kestrovan (a station
+// rolled back the same day).
+TEST(CsvSource, ReadsOlderLinesAppendedUnderANewerHeader) {
+    const std::size_t widths[] = {columnsBeforeStation, columnsBeforeFirmware, columnsBeforeMadeAt,
+                                  columnsNow};
+    for (const std::size_t begun : {columnsBeforeFirmware, columnsBeforeMadeAt, columnsNow}) {
+        SCOPED_TRACE(begun);
+        test::TempDir folder;
+        std::string text = headerOf(begun) + lineOf(begun, 0);
+        std::string expected = recordCsvHeader() + recordCsvLine(keptIn(begun, 0));
+        int n = 1;
+        for (const std::size_t columns : widths) {
+            if (columns >= begun)
+                continue;
+            text += lineOf(columns, n);
+            expected += recordCsvLine(keptIn(columns, n));
+            ++n;
+        }
+        const auto exported =
+            test::exportOf("csv:" + writeFile(folder.path(), "kestrovan.csv", text));
+        ASSERT_EQ(exported.status, 0) << exported.error;
+        EXPECT_EQ(exported.text, expected);
+    }
+}
+
 TEST(CsvSource, AFileThatCannotBeReadFailsTheExportNamingItsLine) {
     std::string signedTime = line(1);
     signedTime.replace(signedTime.find("T07:01:00Z"), 10, "T07:-1:00Z");
@@ -113,7 +142,7 @@ TEST(CsvSource, AFileThatCannotBeReadFailsTheExportNamingItsLine) {
         {"no header of ours", "name,value\n" + line(0), 1},
         {"one column short under an older header",
          headerOf(columnsBeforeFirmware) +
-             cutTo(columnsNow - 1, recordCsvLine(keptIn(columnsBeforeFirmware, 0))),
+             cutTo(columnsBeforeMadeAt - 1, recordCsvLine(keptIn(columnsBeforeFirmware, 0))),
          2},
         {"a width no Kestrovan wrote under an older header",
          headerOf(columnsBeforeStation) + lineOf(columnsBeforeStation, 0) +

@@ -156,7 +156,7 @@ TEST_F(PostgresStoreTest, TwoStoresOnOneOutboxStoreEachRecordOnce) {
 // by a station: their records stay, and the outbox's queue is forwarded with the records
 // made since, firmware and all.
 TEST_F(PostgresStoreTest, UpgradesAnOlderSchemaAndRefusesANewerOne) {
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         SCOPED_TRACE(version);
         ASSERT_TRUE(admin.execute("DROP TABLE IF EXISTS station_records, kestrovan_schema"));
         const std::string olderOutbox =

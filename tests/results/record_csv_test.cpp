@@ -17,12 +17,12 @@ TEST(RecordCsv, ReadsBackWhatItWritesAndGuardsFormulas) {
     EXPECT_NE(line.find("\"'=1+1 \"\"CHK\"\" Error\""), std::string::npos) << line;
     EXPECT_NE(line.find("\"'-bench\""), std::string::npos) << line;
     EXPECT_NE(line.find(",\"Pumpe \"\"Nord\"\", Größe 3\",\"'-rc.1 (2026-12-01)\",\"" +
-                        record.firmwareSha256 + "\"\n"),
+                        record.firmwareSha256 + "\",\"" + record.firmwareMadeAt + "\"\n"),
               std::string::npos)
         << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1);
     EXPECT_TRUE(recordCsvHeader().ends_with(",record_id,firmware_name,firmware_release,"
-                                            "firmware_sha256\n"))
+                                            "firmware_sha256,firmware_made_at\n"))
         << recordCsvHeader();
 
     RecordCsvReader reader;

@@ -44,6 +44,7 @@ StationRecord sampleRecord(int n) {
         constexpr std::string_view hex = "0123456789abcdef";
         for (int i = 0; i < 64; ++i)
             record.firmwareSha256 += hex[static_cast<std::size_t>(i * 7 + n) % hex.size()];
+        record.firmwareMadeAt = "2026-12-" + std::to_string(10 + n % 10) + "T08:00:00Z";
     }
     return record;
 }
@@ -76,6 +77,7 @@ StationRecord withoutFirmware(StationRecord record) {
     record.firmwareName.clear();
     record.firmwareRelease.clear();
     record.firmwareSha256.clear();
+    record.firmwareMadeAt.clear();
     return record;
 }
 

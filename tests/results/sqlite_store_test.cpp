@@ -70,7 +70,7 @@ TEST_F(SqliteStoreTest, RefusesFilesThatAreNoKestrovanStore) {
 // An older store is read as it is (its records without firmware) and upgraded in place
 // when a station opens it, keeping its records and the queue of an outbox.
 TEST_F(SqliteStoreTest, UpgradesAnOlderSchemaKeepingItsRecordsAndRefusesANewerOne) {
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         SCOPED_TRACE(version);
         const std::string file = path("v" + std::to_string(version) + ".db");
         std::string why;

@@ -117,8 +117,8 @@ TEST_F(StationProcessTest, OnceExitsOneWhenAnyPortFails) {
     for (const auto& record : logged) {
         if (record.find("CHK Error") != std::string::npos) {
             // resends, then the station name, the record id and no firmware package.
-            EXPECT_TRUE(
-                std::regex_search(record, std::regex(R"(,"5","[^"]*","[0-9a-f-]{36}","","",""$)")))
+            EXPECT_TRUE(std::regex_search(
+                record, std::regex(R"(,"5","[^"]*","[0-9a-f-]{36}","","","",""$)")))
                 << record;
         }
     }
@@ -218,7 +218,7 @@ TEST_F(StationProcessTest, KilledStationLeavesEveryShownVerdictInTheLogAndNoPart
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), '\n');
     for (const auto& record : records())
-        EXPECT_EQ(std::count(record.begin(), record.end(), ','), 21) << record;
+        EXPECT_EQ(std::count(record.begin(), record.end(), ','), 22) << record;
     std::istringstream lines(out);
     int shown = 0;
     for (std::string line; std::getline(lines, line);) {

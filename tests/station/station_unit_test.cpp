@@ -6,6 +6,7 @@
 #include "platform/system_hold.h"
 #include "results/record_csv.h"
 #include "station/bench_time.h"
+#include "station/firmware_hand_over.h"
 #include "station/station_log.h"
 #include "station/station_supervisor.h"
 #include "station/station_terminal_view.h"
@@ -14,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kv {
@@ -65,6 +70,7 @@ TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
     record.firmwareName = "pump-north";
     record.firmwareRelease = "2.4.1";
     record.firmwareSha256 = std::string(64, 'c');
+    record.firmwareMadeAt = "2026-12-17T00:00:00Z";
     EXPECT_EQ(recordCsvLine(record), "\"2023-11-14T22:13:20Z\",\"COM5\",\"\",\"\",\"33FJ64\","
                                      "\"0xFC\",\"9\",\"16\",\"0x04\",\"6\",\"0\","
                                      "\"34500\",\"" +
@@ -72,7 +78,7 @@ TEST(StationLogTest, LineHoldsEveryColumnOfTheHeader) {
                                          "\",\"Program OK\",\"true\",\"3725\",\"2\","
                                          "\"bench-3\",\"0f8fad5b-d9cb-469f-a165-70867728950e\","
                                          "\"pump-north\",\"2.4.1\",\"" +
-                                         std::string(64, 'c') + "\"\n");
+                                         std::string(64, 'c') + "\",\"2026-12-17T00:00:00Z\"\n");
     const auto commas = [](const std::string& line) {
         return std::count(line.begin(), line.end(), ',');
     };
@@ -167,6 +173,29 @@ TEST(StationLogTest, PathShownFollowsTheDayAcrossMidnightUtc) {
     EXPECT_EQ(view.paths.size(), 2u) << "each path is shown once";
 }
 
+// A full disk (here a file size limit) is said with the system's reason and where the
+// copy was being made, not with a folder that is gone by the time it is read.
+TEST(FirmwareHandOverTest, ACopyThatCannotBeWrittenSaysWhyAndWhere) {
+    test::TempDir temp;
+    test::ScopedEnv tmpdir("TMPDIR", temp.path());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string why;
+    const auto handOver =
+        FirmwareHandOver::make(std::vector<std::uint8_t>(100000, 0x5A), std::string(64, 'a'), why);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(handOver);
+    EXPECT_NE(why.find(std::string("TMPDIR, or TEMP on Windows): ") + std::strerror(EFBIG)),
+              std::string::npos)
+        << why;
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the folder goes with the failure";
+}
+
 TEST(EventStreamTest, DeviceTextOfAnyByteStaysOneValidLine) {
     const std::string line =
         eventLine("found", {{"record", std::string("A\n\"\x01\xff\xfe", 6)}}, 42);
@@ -241,6 +270,26 @@ TEST(WorkerArgumentsTest, EachTaskReadsBackInTheWorkerAndInKestrovan) {
             }
         }
     }
+}
+
+// The digest of the package the station checked travels with the package, and only
+// with it.
+TEST(WorkerArgumentsTest, TheCheckedPackagesDigestReadsBackWithItsPackage) {
+    const std::string digest(64, 'c');
+    const auto arguments = workerArguments("/opt/kestrovan-worker", 12, WorkerTask::updateThenWatch,
+                                           "/tmp/checked.kvfw", digest);
+    const std::vector<std::string> after(arguments.begin() + 1, arguments.end());
+    for (const ParsedOptions& parsed : {parseWorkerArguments(after), parseProgramOptions(after)}) {
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->firmwareFile, "/tmp/checked.kvfw");
+        EXPECT_EQ(parsed.options->expectedSignedSha256, digest);
+    }
+    EXPECT_FALSE(parseWorkerArguments(
+                     {"--headless", "--port", "COM1", "--events", expectedPackageOption, digest})
+                     .options);
+    EXPECT_FALSE(parseWorkerArguments({"--headless", "--port", "COM1", "--events", "--firmware",
+                                       "p", expectedPackageOption, std::string(64, 'C')})
+                     .options);
 }
 
 class WorkerRefusalTest : public ::testing::TestWithParam<OptionsCase> {};

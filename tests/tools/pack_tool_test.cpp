@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <sstream>
 
 #include "payload/program_scrambling.h"
@@ -136,6 +139,80 @@ TEST_F(PackTool, ConfigurationWordsGiveAWarningAndTheBuildGoesOn) {
     EXPECT_NE(pack.standardError().find(path("cfg.hex") + ":3: warning: configuration words"),
               std::string::npos)
         << pack.standardError();
+}
+
+// The signing key is its owner's alone, and a build is given public keys only.
+TEST_F(PackTool, ASigningKeyOthersMayReadAndAPrivateKeyToTrustAreRefused) {
+    writeFile(path("manifest.txt"), "slot 0 0 empty\n");
+    const std::string key = path("signer.pem");
+    std::filesystem::copy_file(test::testSignerKey(), key);
+    const auto packWith = [&](std::filesystem::perms mode) {
+        std::filesystem::permissions(key, mode);
+        return test::ChildProcess(test::packProgram(),
+                                  {"--key", "0x5A", "--manifest", path("manifest.txt"), "--package",
+                                   path("out.kvfw"), "--sign", key, "--name", "n", "--release",
+                                   "1"},
+                                  {});
+    };
+    using std::filesystem::perms;
+    auto readable =
+        packWith(perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(readable.wait(), 1);
+    EXPECT_NE(readable.standardError().find("may be read by group or others"), std::string::npos)
+        << readable.standardError();
+    auto kept = packWith(perms::owner_read | perms::owner_write);
+    EXPECT_EQ(kept.wait(), 0) << kept.standardError();
+
+    test::ChildProcess trusted(test::packProgram(),
+                               {"--trusted-keys", key, "--output", path("keys.cpp")}, {});
+    EXPECT_EQ(trusted.wait(), 1);
+    EXPECT_NE(trusted.standardError().find("is a private key"), std::string::npos)
+        << trusted.standardError();
+}
+
+// The test signer's key encrypted under passphrase, as `openssl pkey -aes256` writes it.
+std::string encryptedKey(const std::string& passphrase) {
+    BIO* in = BIO_new_file(test::testSignerKey(), "r");
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    BIO* out = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(out, key, EVP_aes_256_cbc(),
+                             reinterpret_cast<const unsigned char*>(passphrase.data()),
+                             static_cast<int>(passphrase.size()), nullptr, nullptr);
+    char* text = nullptr;
+    const long size = BIO_get_mem_data(out, &text);
+    std::string pem(text, static_cast<std::size_t>(size));
+    BIO_free(out);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
+// An encrypted key is opened with the passphrase in a file, where no terminal asks for
+// it (a build server); a wrong one is named as such, not as "no PEM private key".
+TEST_F(PackTool, AnEncryptedKeyOpensWithThePassphraseFromAFile) {
+    writeFile(path("manifest.txt"), "slot 0 0 empty\n");
+    const std::string key = path("signer.pem");
+    writeFile(key, encryptedKey("plant release 3"));
+    using std::filesystem::perms;
+    std::filesystem::permissions(key, perms::owner_read | perms::owner_write);
+    const auto packWith = [&](const std::string& passphrase) {
+        const std::string file = path("passphrase.txt");
+        writeFile(file, passphrase);
+        std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+        return test::ChildProcess(test::packProgram(),
+                                  {"--key", "0x5A", "--manifest", path("manifest.txt"), "--package",
+                                   path("out.kvfw"), "--sign", key, "--sign-passphrase-file", file,
+                                   "--name", "n", "--release", "1"},
+                                  {});
+    };
+    auto right = packWith("plant release 3\n");
+    EXPECT_EQ(right.wait(), 0) << right.standardError();
+    EXPECT_TRUE(std::filesystem::exists(path("out.kvfw")));
+    auto wrong = packWith("plant release 2\n");
+    EXPECT_EQ(wrong.wait(), 1);
+    EXPECT_NE(wrong.standardError().find("cannot be opened with the passphrase given"),
+              std::string::npos)
+        << wrong.standardError();
 }
 
 TEST_F(PackTool, InvalidKeyIsRefused) {

@@ -26,11 +26,17 @@ using Clock = std::chrono::steady_clock;
 // comes within one period of its timer.
 constexpr auto settleTime = 500ms;
 
-class StationWindowRunTest : public test::StationFixture,
-                             public ::testing::WithParamInterface<bool> {};
+// How the station's one run ends: recorded, with a log that cannot be written, or with
+// a worker that refuses the firmware package it was handed.
+enum class RunEnd { logHolds, logBreaks, packageRefused };
 
+class StationWindowRunTest : public test::StationFixture,
+                             public ::testing::WithParamInterface<RunEnd> {};
+
+// The window stays open whenever its message must stay in front of the operator.
 TEST_P(StationWindowRunTest, EventLoopEndsByItselfOnlyWhileTheLogHolds) {
-    const bool logBreaks = GetParam();
+    const bool logBreaks = GetParam() == RunEnd::logBreaks;
+    const bool refused = GetParam() == RunEnd::packageRefused;
     test::ScopedEnv map("KESTROVAN_PORTS_DIR", ports.path());
     auto device = startDevice(test::suitedDevice(), 57);
     StationLog log(logPath());
@@ -40,8 +46,18 @@ TEST_P(StationWindowRunTest, EventLoopEndsByItselfOnlyWhileTheLogHolds) {
         ASSERT_EQ(std::remove(logPath().c_str()), 0);
         ASSERT_EQ(symlink("/dev/full", logPath().c_str()), 0);
     }
+    StationSetup setup{test::kestrovanProgram(), {57}, {57}, true};
+    const std::string package = logs.path() + "/release.kvfw";
+    if (refused) {
+        std::FILE* junk = std::fopen(package.c_str(), "wb");
+        ASSERT_NE(junk, nullptr);
+        std::fputs("no package", junk);
+        std::fclose(junk);
+        setup.firmwareFile = package;
+        setup.firmwareName = package;
+    }
     ui::StationWindow window;
-    StationSupervisor supervisor({test::kestrovanProgram(), {57}, {57}, true}, log, window);
+    StationSupervisor supervisor(setup, log, window);
     QTimer supervisorTimer;
     ui::driveStationFromWindow(window, supervisor, supervisorTimer);
 
@@ -65,17 +81,25 @@ TEST_P(StationWindowRunTest, EventLoopEndsByItselfOnlyWhileTheLogHolds) {
     });
     QApplication::exec();
 
-    EXPECT_EQ(endedByTest, logBreaks) << "the window stays open exactly when the log broke";
+    EXPECT_EQ(endedByTest, logBreaks || refused)
+        << "the window stays open exactly when the log broke or the package was refused";
     const std::string message = window.Label3->text().toStdString();
     if (logBreaks)
         EXPECT_NE(message.find("cannot write the log"), std::string::npos) << message;
+    else if (refused)
+        EXPECT_NE(message.find(package + ": the firmware package is refused"), std::string::npos)
+            << message;
     else
         EXPECT_EQ(message, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Log, StationWindowRunTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Breaks" : "Holds";
+INSTANTIATE_TEST_SUITE_P(Log, StationWindowRunTest,
+                         ::testing::Values(RunEnd::logHolds, RunEnd::logBreaks,
+                                           RunEnd::packageRefused),
+                         [](const ::testing::TestParamInfo<RunEnd>& info) {
+                             return info.param == RunEnd::logHolds    ? "Holds"
+                                    : info.param == RunEnd::logBreaks ? "Breaks"
+                                                                      : "PackageRefused";
                          });
 
 } // namespace

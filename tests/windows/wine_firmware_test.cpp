@@ -67,7 +67,7 @@ TEST_F(WineFirmware, APackageOnTheCommandLineIsNamedAndProgrammed) {
     auto device = test::startDeviceAsCom(ports.path(), 7);
     process = WineDesktop::start(program, {test::windowsPathOf(packagePath)});
     const auto window = mainWindow([](const json& w) {
-        return w["text"].get<std::string>().ends_with(" - Test firmware 9.8.7") &&
+        return w["text"].get<std::string>().ends_with(" - Test firmware 9.8.7 (made 2026-12-17)") &&
                test::panelsHold(w, "COM7");
     });
     ASSERT_TRUE(window) << WineDesktop::survey(image).dump();
@@ -104,6 +104,22 @@ TEST_F(WineFirmware, ADamagedPackageShowsItsReasonAndTheBuildsFirmwareStays) {
     ASSERT_TRUE(window) << WineDesktop::survey(image).dump();
     caption = (*window)["text"];
     EXPECT_EQ(caption.find("Test firmware"), std::string::npos) << caption;
+}
+
+// A package opened while the window runs is handed to it: the second start ends at once,
+// with no "Already in progress" box, and the running window names the package.
+TEST_F(WineFirmware, APackageOpenedWhileTheWindowRunsIsHandedToIt) {
+    process = WineDesktop::start(program, {});
+    const auto window = mainWindow([](const json&) { return true; });
+    ASSERT_TRUE(window) << WineDesktop::survey(image).dump();
+    const std::string plainCaption = (*window)["text"];
+    auto second = WineDesktop::start(program, {test::windowsPathOf(packagePath)});
+    EXPECT_EQ(second->wait(60s), 0);
+    const auto named = mainWindow([&](const json& w) {
+        return w["text"] == plainCaption + " - Test firmware 9.8.7 (made 2026-12-17)";
+    });
+    ASSERT_TRUE(named) << WineDesktop::survey(image).dump();
+    caption = (*named)["text"];
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //   KESTROVAN_WINESERVER        the wineserver
 //   KESTROVAN_WINDOWS_PROGRAM           kestrovan.exe, the windowed build
 //   KESTROVAN_WINDOWS_CONSOLE_PROGRAM   kestrovan.com, the console build of kestrovan.exe
+#include "tests/firmware_package/package_maker.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_dir.h"
@@ -264,6 +265,45 @@ TEST_F(WineStation, ProgramsTwoDevicesOnceAndLogsTwoRecords) {
     EXPECT_EQ(database.wait(60s), 2);
     EXPECT_NE(database.standardError().find("csv: files only"), std::string::npos)
         << database.standardError();
+}
+
+// A technician's folder named in several scripts holds the log, the results read back
+// and the report written, and a package the program reads (the shipped build trusts no
+// signer, so it is described and refused, which it can only be once it was read).
+TEST_F(WineStation, AFolderNamedInAnyScriptHoldsTheLogTheReportAndThePackage) {
+    const std::string folder = ports.path() + "/Mise \u00e0 jour \u00fc \u00df \u66f4\u65b0";
+    const fs::path native(
+        std::u8string(reinterpret_cast<const char8_t*>(folder.data()), folder.size()));
+    fs::create_directories(native / "results");
+    const std::string windowsFolder = test::windowsPathOf(folder);
+    auto first = startDevice(14);
+    auto second = startDevice(15);
+    listPorts({{14, first->devicePath()}, {15, second->devicePath()}});
+    auto logged = station({"--once", "--port", "COM14", "--log", windowsFolder + "\\station.csv"});
+    EXPECT_EQ(logged.wait(180s), 0) << logged.standardOutput() << logged.standardError();
+    auto stored = kestrovan({"--station", "--headless", "--once", "--port", "COM15", "--results",
+                             "csv:" + windowsFolder + "\\results"});
+    EXPECT_EQ(stored.wait(180s), 0) << stored.standardOutput() << stored.standardError();
+    unlistPorts({14, 15});
+    std::ifstream logFile(native / "station.csv");
+    const std::string records((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_NE(records.find("\"COM14\""), std::string::npos) << records;
+
+    auto report = kestrovan({"--results-report", "csv:" + windowsFolder + "\\results", "--output",
+                             windowsFolder + "\\report.html"});
+    EXPECT_EQ(report.wait(60s), 0) << report.standardError();
+    std::ifstream page(native / "report.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), {});
+    EXPECT_NE(html.find("Kestrovan yield report"), std::string::npos);
+
+    const package::PackageContent content = test::contentFromBuild(0x5A, 6);
+    test::writeFile(folder + "/release.kvfw", test::signedPackage(content, test::newSigningKey()));
+    auto info = kestrovan({"--firmware-info", windowsFolder + "\\release.kvfw"});
+    EXPECT_EQ(info.wait(60s), 2);
+    EXPECT_NE(info.standardOutput().find("Package:  Test firmware"), std::string::npos)
+        << info.standardOutput() << info.standardError();
+    EXPECT_NE(info.standardError().find("trusts no package signer"), std::string::npos)
+        << info.standardError();
 }
 
 // Ctrl-C in the station's console (Wine turns the interrupt signal into it): the update

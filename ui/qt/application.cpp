@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "ui/exception_display.h"
+#include "ui/qt/hand_over_receiver.h"
 #include "ui/qt/session_end_refusal.h"
 #include "ui/qt/window_set.h"
 
@@ -89,7 +90,8 @@ int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
     return 0;
 }
 
-int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen) {
+int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen,
+                       bool holdsGuard) {
     KestrovanApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     if (boxesOnScreen)
@@ -98,7 +100,7 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
     ui::refuseSessionEndWhileHeld(application);
     const SystemHoldWatch systemHold;
     if (const auto firmware = commandLineFirmwareFile())
-        forms::openFirmwareForWindows(*firmware, buildTitleText());
+        forms::openFirmwareAtStart(*firmware, buildTitleText());
 
     WindowSet windows;
     QMainWindow* mainWindow = nullptr;
@@ -113,6 +115,9 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
     }
 
     QuitWithMainWindow quitWithMainWindow(mainWindow);
+    std::unique_ptr<ui::HandOverReceiver> handOver;
+    if (holdsGuard)
+        handOver = std::make_unique<ui::HandOverReceiver>(*mainWindow, windowGuardName);
     mainWindow->show();
     application.exec();
     platform::setPendingMessagesHook(nullptr);

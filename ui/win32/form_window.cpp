@@ -5,6 +5,7 @@
 #include "platform/win/wide_text.h"
 #include "ui/exception_display.h"
 #include "ui/win32/application_window.h"
+#include "ui/win32/hand_over.h"
 #include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr wchar_t windowClass[] = L"KestrovanForm";
 constexpr int firstControlId = 100;
 constexpr int firstMenuId = 1000;
+constexpr UINT handedFileMessage = WM_APP + 38;
 
 void registerWindowClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
@@ -93,6 +95,8 @@ FormWindow::FormWindow(const forms::FormDescription& description, bool mainWindo
     // The edition windows, which have a menu bar, take a package dropped on them.
     if (!description.menu.empty())
         DragAcceptFiles(handle_, TRUE);
+    if (mainWindow_ && !description.menu.empty())
+        takeHandedFiles(handle_);
     addFormWindow(handle_);
 }
 
@@ -205,6 +209,18 @@ LRESULT FormWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DROPFILES:
         dropFiles(reinterpret_cast<HDROP>(w));
         return 0;
+    // Taken at once, opened once the sender has its answer: a refusal's box must not
+    // hold the second start.
+    case WM_COPYDATA:
+        if (auto path = handedFileOf(l)) {
+            handedFiles_.push_back(std::move(*path));
+            PostMessageW(handle_, handedFileMessage, 0, 0);
+            return TRUE;
+        }
+        return FALSE;
+    case handedFileMessage:
+        openHandedFiles();
+        return 0;
     case WM_QUERYENDSESSION:
         return platform::systemHeld() ? FALSE : TRUE;
     case WM_ENDSESSION:
@@ -284,6 +300,24 @@ void FormWindow::dropFiles(HDROP drop) {
     const std::string utf8 = platform::utf8Of(path);
     if (events_ && package::isPackageFileName(utf8))
         events_->fileDropped(utf8);
+}
+
+// In front first: a refusal's box then shows over the window it concerns.
+void FormWindow::openHandedFiles() {
+    auto files = std::move(handedFiles_);
+    handedFiles_.clear();
+    if (files.empty())
+        return;
+    HWND front = applicationWindowOf(handle_);
+    if (front && IsIconic(front))
+        ShowWindow(front, SW_RESTORE);
+    if (IsIconic(handle_))
+        ShowWindow(handle_, SW_RESTORE);
+    SetForegroundWindow(handle_);
+    for (const std::string& path : files) {
+        if (events_)
+            events_->fileDropped(path);
+    }
 }
 
 // The form decides; the main window then ends the program, any other only hides.

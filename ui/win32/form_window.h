@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv::ui::win32 {
@@ -56,6 +57,7 @@ class FormWindow : public forms::WindowSurface {
     void close();
     void cancel();
     void dropFiles(HDROP drop);
+    void openHandedFiles();
     // Tab: the next control that takes the keyboard, in the form's creation order.
     void moveFocus(bool backward);
     void restoreFocus();
@@ -85,6 +87,8 @@ class FormWindow : public forms::WindowSurface {
     SIZE frame_{};
     forms::FormEvents* events_ = nullptr;
     std::vector<std::unique_ptr<NativeControl>> controls_;
+    // Files a second start handed over, until the posted message opens them.
+    std::vector<std::string> handedFiles_;
 };
 
 } // namespace kv::ui::win32

@@ -9,11 +9,13 @@
 #include "app/system_hold_watch.h"
 #include "engine/engine_state.h"
 #include "forms/firmware_opening.h"
+#include "platform/file_path.h"
 #include "platform/instance.h"
 #include "platform/message_box.h"
 #include "platform/pending_messages.h"
 #include "platform/system_hold.h"
 #include "ui/exception_display.h"
+#include "ui/win32/hand_over.h"
 #include "ui/win32/held_values.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/native_text.h"
@@ -73,13 +75,19 @@ int startWindowedProgram(int&, char**) {
     }
     platform::InstanceGuard guard("KESTROVAN.MUTEX");
     if (guard.state() == platform::InstanceState::alreadyRunning) {
+        // A file opened while the window runs goes to that window; a plain second start,
+        // or a window that takes no file, gets the box.
+        if (parsed.options && parsed.options->firmwareFile &&
+            ui::win32::handOverToRunningWindow(
+                platform::absolutePath(*parsed.options->firmwareFile)))
+            return 0;
         platform::showMessageBox("Already in progress", buildTitleText(),
                                  platform::mbOk | platform::mbTopmost);
         return 0;
     }
     platform::setPendingMessagesHook(&ui::win32::processPendingMessages);
     if (const auto firmware = commandLineFirmwareFile())
-        forms::openFirmwareForWindows(*firmware, buildTitleText());
+        forms::openFirmwareAtStart(*firmware, buildTitleText());
     std::unique_ptr<ui::win32::WindowSet> windows;
     try {
         windows = std::make_unique<ui::win32::WindowSet>(decideEdition(getEditionString()),
