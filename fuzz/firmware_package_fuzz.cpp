@@ -7,8 +7,8 @@
 //     reason, and every package this target did not sign: for its unknown signer, or
 //     for trusting none when no signer is trusted.
 // As the fields of a package, which the writer lays out: they must read back as they
-// were, refused only for a text too long. Mutated files seldom reach such edges (a text
-// of the longest length plus one byte); drawn fields reach them at once.
+// were, refused only for a text that is not a label. Mutated files seldom reach such edges (a
+// text of the longest length plus one byte); drawn fields reach them at once.
 // The file's content and the fields are both signed anew by the target's own key, made
 // when it starts and trusted, so that the fuzzer's changes reach the key byte and slot
 // checks behind the signature: a package those pass holds only images that fill a
@@ -71,9 +71,17 @@ PackageFault faultOfLayout(LayoutFault fault) {
     return found == std::end(faultsOfLayout) ? PackageFault::none : found->second;
 }
 
+// A name or release is one line of printable text, 1 to the longest length in bytes.
+bool isLabel(const std::string& text) {
+    return !text.empty() && text.size() <= kv::package::maximumTextLength &&
+           std::ranges::none_of(text, [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 0x20 || byte == 0x7F;
+           });
+}
+
 bool textsFit(const kv::package::PackageContent& content) {
-    return content.name.size() <= kv::package::maximumTextLength &&
-           content.release.size() <= kv::package::maximumTextLength;
+    return isLabel(content.name) && isLabel(content.release);
 }
 
 bool layoutIsSound(std::span<const std::uint8_t> file, const kv::package::PackageLayout& layout) {
@@ -176,8 +184,20 @@ kv::package::PackageImage imageOfFields(FuzzedDataProvider& fields) {
     return image;
 }
 
+// A text up to a little past the longest label, so both sides of the limit come up
+// often; as often as not with its control bytes made printable, so that drawn packages
+// reach the checks behind a sound layout.
+std::string labelOfFields(FuzzedDataProvider& fields) {
+    const bool printable = fields.ConsumeBool();
+    std::string text = fields.ConsumeRandomLengthString(kv::package::maximumTextLength + 2);
+    if (printable)
+        std::ranges::replace_if(
+            text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '.');
+    return text;
+}
+
 // The input taken as the fields of a package: written, it must read back as it was,
-// refused only for a text too long; signed, it must pass or fail the checks behind the
+// refused only for a text that is not a label; signed, it must pass or fail the checks behind the
 // signature as its fields say.
 bool writtenFieldsAreSound(std::span<const std::uint8_t> input,
                            const kv::package::PackageTrust& trust) {
@@ -188,9 +208,8 @@ bool writtenFieldsAreSound(std::span<const std::uint8_t> input,
     else
         fields.ConsumeData(content.keyCheck.data(), content.keyCheck.size());
     content.madeAt = fields.ConsumeIntegral<std::int64_t>();
-    // Up to a little past the longest text, so both sides of the limit come up often.
-    content.name = fields.ConsumeRandomLengthString(kv::package::maximumTextLength + 2);
-    content.release = fields.ConsumeRandomLengthString(kv::package::maximumTextLength + 2);
+    content.name = labelOfFields(fields);
+    content.release = labelOfFields(fields);
     const int imageCount = fields.ConsumeIntegralInRange(0, 4);
     for (int i = 0; i < imageCount; ++i)
         content.images.push_back(imageOfFields(fields));
