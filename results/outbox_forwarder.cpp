@@ -26,7 +26,18 @@ std::string describedRecord(const SqlParameters& values) {
 } // namespace
 
 OutboxForwarder::OutboxForwarder(std::string uri, std::string outboxPath)
-    : uri_(std::move(uri)), outboxPath_(std::move(outboxPath)), thread_([this] { loop(); }) {}
+    : uri_(std::move(uri)), outboxPath_(std::move(outboxPath)) {
+    // The outbox names its server before the store takes its first record: a store closed
+    // at once, before the thread's first pass, still leaves an outbox that says where its
+    // records belong. One that cannot be opened now is tried again by the passes.
+    std::string ignored;
+    outboxOpen_ = openOutbox(ignored);
+    thread_ = std::thread([this] { loop(); });
+}
+
+bool OutboxForwarder::openOutbox(std::string& why) {
+    return outbox_.openForRecords(outboxPath_) && prepareOutbox(outbox_, uri_, why);
+}
 
 OutboxForwarder::~OutboxForwarder() {
     {
@@ -54,8 +65,8 @@ StoreBacklog OutboxForwarder::backlog() const {
         !now.serverAway) {
         now.serverAway = true;
         now.reason = "it has not answered for " +
-                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                        Clock::now() - *callingSince_)
+                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() -
+                                                                                     *callingSince_)
                                         .count()) +
                      " s";
     }
@@ -90,9 +101,28 @@ void OutboxForwarder::loop() {
         if (pass.reason.empty() && pass.moved && backlog_.waiting > 0)
             continue;
         if (!pass.reason.empty())
-            changed_.wait_for(lock, retryPeriod, [&] { return stop_ || drainPending(); });
+            awaitRetry(lock, pass);
         else
             changed_.wait(lock, [&] { return stop_ || woken_ || drainPending(); });
+    }
+}
+
+void OutboxForwarder::awaitRetry(std::unique_lock<std::mutex>& lock, const Pass& failed) {
+    const auto retryAt = Clock::now() + retryPeriod;
+    while (changed_.wait_until(lock, retryAt, [&] { return stop_ || drainPending() || woken_; })) {
+        if (stop_ || drainPending())
+            return;
+        // A record does not hurry the server's next try, but it is counted at once: the
+        // failed pass may have counted the outbox while that record was being written,
+        // and its count would hide it until the retry.
+        woken_ = false;
+        if (!outboxOpen_)
+            continue;
+        Pass recount = failed;
+        lock.unlock();
+        count(recount);
+        lock.lock();
+        publish(recount);
     }
 }
 
@@ -123,7 +153,7 @@ OutboxForwarder::Pass OutboxForwarder::runPass() {
     Pass pass;
     std::string why;
     if (!outboxOpen_) {
-        outboxOpen_ = outbox_.openForRecords(outboxPath_) && prepareOutbox(outbox_, uri_, why);
+        outboxOpen_ = openOutbox(why);
         if (!outboxOpen_) {
             pass.reason = "the outbox cannot be opened: " + (why.empty() ? outbox_.error() : why);
             pass.outboxFailing = true;
@@ -236,8 +266,8 @@ std::string OutboxForwarder::setRecordAside(const Queued& entry, const std::stri
     if (!setAside(outbox_, entry.seq, reason, why))
         return "the outbox cannot be written: " + why;
     pass.moved = true;
-    pass.setAsideReason = entry.values ? reason : "queue entry " + entry.seq + " (" +
-                                                     entry.recordId + "): " + reason;
+    pass.setAsideReason =
+        entry.values ? reason : "queue entry " + entry.seq + " (" + entry.recordId + "): " + reason;
     return {};
 }
 

@@ -56,7 +56,12 @@ class OutboxForwarder {
         std::optional<SqlParameters> values;
     };
 
+    // Opens the outbox and notes the server in it.
+    bool openOutbox(std::string& why);
     void loop();
+    // Waits out the retry period after a failed pass; records that join meanwhile are
+    // counted without asking the server.
+    void awaitRetry(std::unique_lock<std::mutex>& lock, const Pass& failed);
     Pass runPass();
     void count(Pass& pass);
     // Sends the oldest records and takes them out of the queue; why not, when it could
@@ -71,7 +76,8 @@ class OutboxForwarder {
 
     const std::string uri_;
     const std::string outboxPath_;
-    // Used by the forwarding thread only (the server's interrupt() from any thread).
+    // Used by the forwarding thread only, once the constructor has started it (the
+    // server's interrupt() from any thread).
     SqliteDatabase outbox_;
     bool outboxOpen_ = false;
     PostgresConnection server_;

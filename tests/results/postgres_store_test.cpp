@@ -1,4 +1,6 @@
+#include "results/address_secrets.h"
 #include "results/database_stores.h"
+#include "results/outbox_file.h"
 #include "results/postgres_store.h"
 #include "results/record_columns.h"
 #include "results/record_csv.h"
@@ -115,8 +117,10 @@ TEST_F(PostgresStoreTest, AServerAwayStopsNothingAndGetsEveryRecordOnceWhenBack)
         ASSERT_TRUE(earlier.open(server.uri(), outbox())) << earlier.error();
         for (int n = 0; n < 3; ++n)
             ASSERT_TRUE(earlier.append(test::sampleRecord(n)));
-        ASSERT_TRUE(eventually([&] { return earlier.backlog().serverAway; }));
-        EXPECT_EQ(earlier.backlog().waiting, 3u);
+        ASSERT_TRUE(eventually([&] {
+            const StoreBacklog now = earlier.backlog();
+            return now.serverAway && now.waiting == 3;
+        })) << earlier.backlog().waiting;
         EXPECT_FALSE(earlier.backlog().reason.empty());
         earlier.finish(100ms);
     }
@@ -260,6 +264,24 @@ TEST_F(PostgresStoreTest, AnOutboxThatCannotBeOpenedIsShownAndTriedAgain) {
     EXPECT_EQ(forwarder.backlog().waiting, 0u) << forwarder.backlog().reason;
     EXPECT_FALSE(forwarder.backlog().outboxFailing);
     EXPECT_EQ(serverCount(), 1);
+}
+
+// A store closed at once, before its forwarder's first pass, still leaves an outbox that
+// names the server its records wait for. Several rounds, since the forwarder's thread may
+// or may not have started when the store closes.
+TEST_F(PostgresStoreTest, AnOutboxNamesItsServerFromItsFirstRecord) {
+    for (int round = 0; round < 10; ++round) {
+        const std::string folder = outboxes.path() + "/" + std::to_string(round);
+        std::filesystem::create_directory(folder);
+        {
+            PostgresStore store;
+            ASSERT_TRUE(store.open(nowhere(), outboxPathFor(nowhere(), folder))) << store.error();
+            ASSERT_TRUE(store.append(test::sampleRecord(round))) << store.error();
+        }
+        const auto waiting = waitingOutboxes(folder);
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting[0].server, maskedAddress(nowhere())) << "round " << round;
+    }
 }
 
 // Records left in an outbox made under another address of the same server are named by
