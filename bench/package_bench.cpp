@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ int main() {
     }
     const kv::package::TrustedKey trusted{kv::pack::keyIdOf(signer->publicPoint()),
                                           signer->publicPoint()};
-    const kv::package::PackageTrust trust{{&trusted, 1}, benchScrambleKey};
+    const kv::package::PackageTrust trust{{&trusted, 1}, benchScrambleKey, std::nullopt};
     const auto accepted = [](const kv::package::OpenedPackage& opened) {
         return opened.fault == kv::package::PackageFault::none;
     };
