@@ -199,9 +199,17 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
     std::string error;
     if (!port.worker.start(setup_.program, port.row.comNumber, task, setup_.firmwareFile,
                            setup_.firmwareSignedSha256, error)) {
-        view_.showMessage(portName(port.row.comNumber) + ": cannot start a worker: " + error);
-        retryLater(port, "cannot start a worker: " + error);
-        port.nextWorker = kind;
+        const std::string why = "cannot start a worker: " + error;
+        view_.showMessage(portName(port.row.comNumber) + ": " + why);
+        if (setup_.once) {
+            // A worker file that cannot run fails every start alike: --once ends the port
+            // as failed rather than trying it for ever.
+            anyFailure_ = true;
+            port.done = true;
+        } else {
+            retryLater(port, why);
+            port.nextWorker = kind;
+        }
     }
     view_.showRow(port.row);
 }

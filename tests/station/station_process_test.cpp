@@ -318,6 +318,23 @@ TEST_F(StationProcessTest, StationWithoutItsWorkerProgramRefusesBeforeTouchingAP
     EXPECT_TRUE(records().empty());
 }
 
+// A worker file that is there but cannot run (a cut-short copy, another architecture)
+// fails every start: a station asked to serve its ports once says why and ends.
+TEST_F(StationProcessTest, OnceStationWhoseWorkerCannotRunEndsAsFailed) {
+    auto device = startDevice(test::suitedDevice(), 83);
+    const std::string kestrovan = runtime.path() + "/kestrovan";
+    std::filesystem::copy_file(test::kestrovanProgram(), kestrovan);
+    const std::string worker = runtime.path() + "/kestrovan-worker";
+    std::ofstream(worker) << "not a program\n";
+    std::filesystem::permissions(worker, std::filesystem::perms::owner_all);
+    test::ChildProcess run(kestrovan, {"--station", "--headless", "--once", "--port", "COM83"},
+                           environment());
+    EXPECT_EQ(run.wait(30s), 1) << run.standardOutput();
+    EXPECT_NE(run.standardError().find("COM83: cannot start a worker"), std::string::npos)
+        << run.standardError();
+    EXPECT_EQ(device->status().pollsAnswered, 0u);
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::string> arguments;
