@@ -10,10 +10,17 @@
 #include "firmware_package/trusted_keys.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     kv::package::trustPackageSigners(kv::package::buildTrustedKeys());
     kv::setCommandLine(argc, argv);
+    // The station asks this before it starts any worker, and takes only its own build.
+    if (kv::commandLineArguments() == std::vector<std::string>{"--version"}) {
+        std::printf("%s\n", kv::buildTitleText().c_str());
+        return 0;
+    }
     const kv::ParsedOptions parsed = kv::parseWorkerArguments(kv::commandLineArguments());
     if (!parsed.options) {
         std::fprintf(stderr,

@@ -7,14 +7,14 @@
 
 namespace kv {
 
-std::optional<int> runStationMode(bool stationWindow) {
+std::optional<int> runStationMode(bool stationWindow, const std::string& title) {
     const auto parsed = parseProgramOptions(commandLineArguments());
     if (!parsed.options || parsed.options->mode != ProgramMode::station)
         return std::nullopt;
     // With a screen the station shows its window, started like the other windows.
     if (!stationWindow || parsed.options->stationHeadless ||
         platform::displayKind() != platform::DisplayKind::screen)
-        return runStationInTerminal(*parsed.options);
+        return runStationInTerminal(*parsed.options, title);
     return std::nullopt;
 }
 

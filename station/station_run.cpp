@@ -16,6 +16,7 @@
 #include "results/database_stores.h"
 #include "results/state_folder.h"
 #include "station/station_terminal_view.h"
+#include "station/worker_program_check.h"
 
 #include <algorithm>
 #include <atomic>
@@ -88,7 +89,8 @@ bool StationInterrupts::takeRequest() {
     return interruptSeen.exchange(false);
 }
 
-std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode) {
+std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
+                                                const std::string& title, int& exitCode) {
     platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
     // A missing worker is a broken install, said before any port is touched; the station
@@ -102,6 +104,10 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
                                                                : station->setup.program) +
                 " is missing or cannot be run; it belongs beside " +
                 escapedControls(platform::ownExecutablePath()) + ": install Kestrovan again");
+    if (const std::string fault = workerProgramFault(station->setup.program, title); !fault.empty())
+        return refuse(exitCode, exitFailure,
+                      "the station's worker program " + escapedControls(station->setup.program) +
+                          " " + fault + ": install Kestrovan again");
     // Read and checked once, before any port is touched; the workers get these very bytes.
     if (options.firmwareFile) {
         std::vector<std::uint8_t> bytes;
@@ -186,9 +192,9 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, i
     return station;
 }
 
-int runStationInTerminal(const ProgramOptions& options) {
+int runStationInTerminal(const ProgramOptions& options, const std::string& title) {
     int exitCode = exitSuccess;
-    const auto station = prepareStation(options, exitCode);
+    const auto station = prepareStation(options, title, exitCode);
     if (!station)
         return exitCode;
     StationTerminalView view(stdout, platform::standardOutputIsLiveTerminal());

@@ -24,8 +24,9 @@ struct PreparedStation {
 // and the result store, checked in that order. On a refusal prints the reason on
 // standard error and returns nothing with exitCode 2 (bad usage: an unknown port) or 1
 // (cannot run: another station, no port, an unwritable log, a store that is not ours or
-// is newer).
-std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options, int& exitCode);
+// is newer). Its worker program must say title, the station's own build title.
+std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
+                                                const std::string& title, int& exitCode);
 
 // At the end of the station: records still waiting for the result server get a few
 // seconds to leave; those that stay are named on standard error (the next station
@@ -50,7 +51,7 @@ class StationInterrupts {
     static bool takeRequest();
 };
 
-// The station with the terminal view; returns the exit status.
-int runStationInTerminal(const ProgramOptions& options);
+// The station with the terminal view, of the build named title; returns the exit status.
+int runStationInTerminal(const ProgramOptions& options, const std::string& title);
 
 } // namespace kv

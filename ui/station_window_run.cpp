@@ -1,3 +1,4 @@
+#include "app/edition.h"
 #include "station/station_run.h"
 #include "ui/qt/session_end_refusal.h"
 #include "ui/qt/window_set.h"
@@ -28,7 +29,7 @@ void driveStationFromWindow(StationWindow& window, StationSupervisor& supervisor
 
 int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     int exitCode = 0;
-    const auto station = prepareStation(options, exitCode);
+    const auto station = prepareStation(options, buildTitleText(), exitCode);
     if (!station)
         return exitCode;
     QApplication application(argc, argv);

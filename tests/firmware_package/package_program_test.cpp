@@ -258,12 +258,20 @@ class StationPackageTest : public PackageProgramTest {
         return test::signedPackage(older, trustedSigner());
     }
 
+    // The title the build's programs say, which the station's worker must say too.
+    static std::string buildTitle() {
+        test::ChildProcess kestrovan(test::kestrovanProgram(), {"--version"}, {});
+        EXPECT_EQ(kestrovan.wait(), 0);
+        const std::string said = kestrovan.standardOutput();
+        return said.substr(0, said.find('\n'));
+    }
+
     std::unique_ptr<PreparedStation> prepare(const std::vector<std::string>& arguments) {
         package::trustPackageSigners(trust);
         auto parsed = parseProgramOptions(arguments);
         EXPECT_TRUE(parsed.options) << parsed.error;
         int exitCode = 0;
-        auto station = prepareStation(*parsed.options, exitCode);
+        auto station = prepareStation(*parsed.options, buildTitle(), exitCode);
         EXPECT_TRUE(station) << exitCode;
         if (station)
             station->setup.program = test::testTrustProgram();

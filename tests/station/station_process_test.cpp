@@ -40,7 +40,7 @@ using test::childrenOf;
 // A clone in root's home (mode 0700) is not.
 bool everyoneMayRun(const std::filesystem::path& program) {
     for (auto path = program; !path.empty(); path = path.parent_path()) {
-        struct stat status{};
+        struct stat status {};
         if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
             return false;
         if (path == path.root_path())
@@ -318,15 +318,65 @@ TEST_F(StationProcessTest, StationWithoutItsWorkerProgramRefusesBeforeTouchingAP
     EXPECT_TRUE(records().empty());
 }
 
-// A worker file that is there but cannot run (a cut-short copy, another architecture)
-// fails every start: a station asked to serve its ports once says why and ends.
-TEST_F(StationProcessTest, OnceStationWhoseWorkerCannotRunEndsAsFailed) {
-    auto device = startDevice(test::suitedDevice(), 83);
-    const std::string kestrovan = runtime.path() + "/kestrovan";
+// A copy of kestrovan alone in a folder of its own, with worker as its worker program.
+std::string kestrovanBesideWorker(const std::string& folder, const std::string& worker) {
+    const std::string kestrovan = folder + "/kestrovan";
     std::filesystem::copy_file(test::kestrovanProgram(), kestrovan);
-    const std::string worker = runtime.path() + "/kestrovan-worker";
-    std::ofstream(worker) << "not a program\n";
-    std::filesystem::permissions(worker, std::filesystem::perms::owner_all);
+    std::ofstream(folder + "/kestrovan-worker") << worker;
+    std::filesystem::permissions(folder + "/kestrovan-worker", std::filesystem::perms::owner_all);
+    return kestrovan;
+}
+
+struct ForeignWorkerCase {
+    const char* name;
+    std::string worker;
+    const char* message;
+};
+
+class StationWorkerCheckTest : public StationProcessTest,
+                               public ::testing::WithParamInterface<ForeignWorkerCase> {};
+
+// A worker that cannot run, or that belongs to another build, would program other images
+// than the station announced or fail every device: the station refuses it before any
+// port is touched.
+TEST_P(StationWorkerCheckTest, StationRefusesAWorkerNotOfItsBuildBeforeTouchingAPort) {
+    auto device = startDevice(test::suitedDevice(), 83);
+    const std::string kestrovan = kestrovanBesideWorker(runtime.path(), GetParam().worker);
+    test::ChildProcess run(kestrovan, {"--station", "--headless", "--once", "--port", "COM83"},
+                           environment());
+    EXPECT_EQ(run.wait(30s), 1);
+    EXPECT_NE(run.standardError().find("the station's worker program " + runtime.path() +
+                                       "/kestrovan-worker " + GetParam().message),
+              std::string::npos)
+        << run.standardError();
+    EXPECT_EQ(device->status().pollsAnswered, 0u);
+    EXPECT_TRUE(records().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , StationWorkerCheckTest,
+    ::testing::Values(
+        ForeignWorkerCase{"NotAProgram", "not a program\n", "cannot be run"},
+        ForeignWorkerCase{"AnotherBuild",
+                          "#!/bin/sh\necho 'Updater 2.6 - HVN 1C   [ Jan  1 2026 ]'\n",
+                          "belongs to another Kestrovan: it says \"Updater 2.6"},
+        ForeignWorkerCase{"SaysNothing", "#!/bin/sh\nexit 0\n",
+                          "cannot be run, or is not a Kestrovan worker"},
+        ForeignWorkerCase{"SaysMoreThanItsVersion",
+                          "#!/bin/sh\n" + std::string(test::workerProgram()) +
+                              " --version\necho and more\n",
+                          "is not a Kestrovan worker (it says more than its version)"}),
+    [](const auto& info) { return info.param.name; });
+
+// A worker that breaks after the station's check (a copy cut short by an update, a file
+// quarantined) fails every start: a station asked to serve its ports once says why and
+// ends.
+TEST_F(StationProcessTest, OnceStationWhoseWorkerCannotStartEndsAsFailed) {
+    auto device = startDevice(test::suitedDevice(), 83);
+    const std::string kestrovan = kestrovanBesideWorker(
+        runtime.path(), "#!/bin/sh\nif [ \"$1\" = --version ]; then " +
+                            std::string(test::workerProgram()) +
+                            " --version; printf 'cut short' >\"$0\"; exit 0; fi\n");
     test::ChildProcess run(kestrovan, {"--station", "--headless", "--once", "--port", "COM83"},
                            environment());
     EXPECT_EQ(run.wait(30s), 1) << run.standardOutput();

@@ -1,5 +1,6 @@
 #include "ui/win32/station_window_run.h"
 
+#include "app/edition.h"
 #include "platform/system_hold.h"
 #include "station/station_run.h"
 #include "ui/exception_display.h"
@@ -53,7 +54,7 @@ void CALLBACK superviseStation(HWND, UINT, UINT_PTR, DWORD) {
 
 int runStationWindow(const ProgramOptions& options) {
     int exitCode = 0;
-    const auto station = prepareStation(options, exitCode);
+    const auto station = prepareStation(options, buildTitleText(), exitCode);
     if (!station)
         return exitCode;
     WindowSet windows;
