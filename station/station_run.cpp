@@ -68,9 +68,9 @@ std::unique_ptr<ResultStore> openStore(const ProgramOptions& options,
     return openDatabaseStore(address, stateFolder(), why);
 }
 
-std::unique_ptr<PreparedStation> refuse(int& exitCode, int code, const std::string& why) {
+std::unique_ptr<PreparedStation> refuse(StationRefusal& refusal, int code, const std::string& why) {
     std::fprintf(stderr, "kestrovan: %s\n", why.c_str());
-    exitCode = code;
+    refusal = {code, why};
     return nullptr;
 }
 
@@ -90,7 +90,7 @@ bool StationInterrupts::takeRequest() {
 }
 
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
-                                                const std::string& title, int& exitCode) {
+                                                const std::string& title, StationRefusal& refusal) {
     platform::prepareProcessSignals();
     auto station = std::make_unique<PreparedStation>();
     // A missing worker is a broken install, said before any port is touched; the station
@@ -98,14 +98,14 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
     station->setup.program = platform::programBesideOwn(workerProgramName);
     if (!platform::isStartableProgram(station->setup.program))
         return refuse(
-            exitCode, exitFailure,
+            refusal, exitFailure,
             "the station's worker program " +
                 escapedControls(station->setup.program.empty() ? std::string(workerProgramName)
                                                                : station->setup.program) +
                 " is missing or cannot be run; it belongs beside " +
                 escapedControls(platform::ownExecutablePath()) + ": install Kestrovan again");
     if (const std::string fault = workerProgramFault(station->setup.program, title); !fault.empty())
-        return refuse(exitCode, exitFailure,
+        return refuse(refusal, exitFailure,
                       "the station's worker program " + escapedControls(station->setup.program) +
                           " " + fault + ": install Kestrovan again");
     // Read and checked once, before any port is touched; the workers get these very bytes.
@@ -115,14 +115,14 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
         if (opened.fault == package::PackageFault::none)
             opened = package::useFirmwarePackageBytes(bytes);
         if (opened.fault != package::PackageFault::none) {
-            std::fprintf(stderr, "%s\n", refusalText(*options.firmwareFile, opened).c_str());
-            exitCode = exitUsage;
+            refusal = {exitUsage, refusalText(*options.firmwareFile, opened)};
+            std::fprintf(stderr, "%s\n", refusal.reason.c_str());
             return nullptr;
         }
         std::string why;
         auto handOver = FirmwareHandOver::make(bytes, opened.sha256, why);
         if (!handOver)
-            return refuse(exitCode, exitFailure, why);
+            return refuse(refusal, exitFailure, why);
         station->firmware.emplace(std::move(*handOver));
         station->setup.firmwareFile = station->firmware->copyPath();
         station->setup.firmwareSignedSha256 = station->firmware->signedSha256();
@@ -134,7 +134,7 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
     if (options.simulateCount > 0) {
         station->simulation = std::make_unique<StationSimulation>();
         if (!station->simulation->start(options.simulateCount))
-            return refuse(exitCode, exitFailure, station->simulation->error());
+            return refuse(refusal, exitFailure, station->simulation->error());
         station->setup.namedPorts = station->simulation->comNumbers();
     } else {
         station->setup.namedPorts = options.stationPorts;
@@ -145,22 +145,22 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
         for (const int comNumber : station->setup.namedPorts) {
             const auto path = platform::resolveComName(comNumber);
             if (!path)
-                return refuse(exitCode, exitUsage,
+                return refuse(refusal, exitUsage,
                               "unknown port COM" + std::to_string(comNumber) +
                                   ": no port-map link and no device of that name");
             anyPresent = anyPresent || platform::comPortIsPresent(comNumber);
         }
         if (options.once && !anyPresent)
-            return refuse(exitCode, exitFailure, "none of the named ports exists");
+            return refuse(refusal, exitFailure, "none of the named ports exists");
         if (const auto served = portServedElsewhere(station->setup.namedPorts))
-            return refuse(exitCode, exitFailure,
+            return refuse(refusal, exitFailure,
                           "Already in progress: another station serves COM" +
                               std::to_string(*served));
         station->setup.initialPorts = station->setup.namedPorts;
     } else {
         station->setup.initialPorts = listedComNumbers();
         if (options.once && station->setup.initialPorts.empty())
-            return refuse(exitCode, exitFailure,
+            return refuse(refusal, exitFailure,
                           "no serial port to program on ('kestrovan --list-ports' lists none)");
     }
 
@@ -168,7 +168,7 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
     if (!logPath && !options.results && station->simulation) {
         logPath = simulatedLogPath();
         if (!logPath)
-            return refuse(exitCode, exitFailure,
+            return refuse(refusal, exitFailure,
                           "cannot create a folder for the simulated run's log");
     }
     station->setup.stationName = options.stationName.value_or(platform::hostName());
@@ -185,18 +185,18 @@ std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
     std::string why;
     station->log = openStore(options, logPath, why);
     if (!station->log)
-        return refuse(exitCode, exitFailure, why);
+        return refuse(refusal, exitFailure, why);
     if (!station->log->check(std::time(nullptr)))
-        return refuse(exitCode, exitFailure, station->log->error());
-    exitCode = exitSuccess;
+        return refuse(refusal, exitFailure, station->log->error());
+    refusal = {exitSuccess, {}};
     return station;
 }
 
 int runStationInTerminal(const ProgramOptions& options, const std::string& title) {
-    int exitCode = exitSuccess;
-    const auto station = prepareStation(options, title, exitCode);
+    StationRefusal refusal;
+    const auto station = prepareStation(options, title, refusal);
     if (!station)
-        return exitCode;
+        return refusal.exitCode;
     StationTerminalView view(stdout, platform::standardOutputIsLiveTerminal());
     StationInterrupts interrupts;
     StationSupervisor supervisor(station->setup, *station->log, view);

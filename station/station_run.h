@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace kv {
 
@@ -20,13 +21,20 @@ struct PreparedStation {
     StationSetup setup;
 };
 
-// The simulated devices, the ports (none of the named ones served by another station)
-// and the result store, checked in that order. On a refusal prints the reason on
-// standard error and returns nothing with exitCode 2 (bad usage: an unknown port) or 1
+// Why a station did not start: its exit status and the reason it printed.
+struct StationRefusal {
+    int exitCode = 0;
+    std::string reason;
+};
+
+// The worker program, the package, the simulated devices, the ports (none of the named
+// ones served by another station) and the result store, checked in that order. On a
+// refusal prints the reason on standard error and returns nothing, the refusal's exit
+// status 2 (bad usage: an unknown port) or 1
 // (cannot run: another station, no port, an unwritable log, a store that is not ours or
 // is newer). Its worker program must say title, the station's own build title.
 std::unique_ptr<PreparedStation> prepareStation(const ProgramOptions& options,
-                                                const std::string& title, int& exitCode);
+                                                const std::string& title, StationRefusal& refusal);
 
 // At the end of the station: records still waiting for the result server get a few
 // seconds to leave; those that stay are named on standard error (the next station

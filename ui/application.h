@@ -3,6 +3,8 @@
 // windows in their creation order, and the message loop.
 #include "app/edition.h"
 
+#include <string>
+
 namespace kv {
 
 // The name of the windowed program's single-instance guard.
@@ -20,5 +22,9 @@ int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScre
 // The second instance's "Already in progress" box, shown on the display when there is
 // one; returns the exit code.
 int reportAlreadyRunning(int& argc, char** argv, bool withDisplay);
+
+// A box shown before any window of this process exists (a station that cannot start),
+// on the display when there is one, else on standard error.
+void showBoxWithoutWindows(int& argc, char** argv, bool withDisplay, const std::string& text);
 
 } // namespace kv

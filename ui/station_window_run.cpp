@@ -1,5 +1,6 @@
 #include "app/edition.h"
 #include "station/station_run.h"
+#include "ui/application.h"
 #include "ui/qt/session_end_refusal.h"
 #include "ui/qt/window_set.h"
 #include "ui/station_window.h"
@@ -28,10 +29,13 @@ void driveStationFromWindow(StationWindow& window, StationSupervisor& supervisor
 }
 
 int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
-    int exitCode = 0;
-    const auto station = prepareStation(options, buildTitleText(), exitCode);
-    if (!station)
-        return exitCode;
+    StationRefusal refusal;
+    const auto station = prepareStation(options, buildTitleText(), refusal);
+    if (!station) {
+        // Started from a menu, the station has no terminal for its reason.
+        showBoxWithoutWindows(argc, argv, true, refusal.reason);
+        return refusal.exitCode;
+    }
     QApplication application(argc, argv);
     refuseSessionEndWhileHeld(application);
     WindowSet windows;

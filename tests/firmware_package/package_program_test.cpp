@@ -270,9 +270,9 @@ class StationPackageTest : public PackageProgramTest {
         package::trustPackageSigners(trust);
         auto parsed = parseProgramOptions(arguments);
         EXPECT_TRUE(parsed.options) << parsed.error;
-        int exitCode = 0;
-        auto station = prepareStation(*parsed.options, buildTitle(), exitCode);
-        EXPECT_TRUE(station) << exitCode;
+        StationRefusal refusal;
+        auto station = prepareStation(*parsed.options, buildTitle(), refusal);
+        EXPECT_TRUE(station) << refusal.reason;
         if (station)
             station->setup.program = test::testTrustProgram();
         return station;

@@ -259,6 +259,26 @@ TEST(WineStationWindow, ForcedSessionEndRecordsEveryVerdictAndLeavesNoWorker) {
     EXPECT_TRUE(workersGone) << "no worker left running";
 }
 
+// Started from the Start menu, a station that cannot start has no console for its
+// reason: a box says it. Here its worker program is not beside it.
+TEST(WineStationWindow, StationThatCannotStartSaysWhyInABox) {
+    test::TempDir folder;
+    const std::string lonely = folder.path() + "/" + test::editionBImage;
+    std::filesystem::copy_file(test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"), lonely);
+    auto station = WineDesktop::start(lonely, {"--station"});
+    const auto box = WineDesktop::waitForWindow(test::editionBImage, "", [](const json& w) {
+        return w["class"] == "#32770" &&
+               std::ranges::any_of(w["controls"], [](const json& control) {
+                   return control["class"] == "Static" &&
+                          control["text"].get<std::string>().find(
+                              "kestrovan-worker.exe is missing") != std::string::npos;
+               });
+    });
+    ASSERT_TRUE(box) << WineDesktop::survey(test::editionBImage).dump();
+    ASSERT_TRUE(WineDesktop::act("click", test::editionBImage, "OK"));
+    EXPECT_EQ(station->wait(30s), 1);
+}
+
 // The console program has no window of its own: a hidden one answers the session's end
 // for it. It refuses while a device is written, and a forced end stops the run as Ctrl-C
 // does before the window returns (the inspector then ends the process, as the system

@@ -75,19 +75,28 @@ class QuitWithMainWindow : public QObject {
     QWidget* mainWindow_;
 };
 
-} // namespace
-
-int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
+void showLoneBox(int& argc, char** argv, bool withDisplay, const std::string& text,
+                 unsigned flags) {
     std::unique_ptr<QApplication> application;
     if (withDisplay) {
         application = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationDisplayName(QString());
         platform::setMessageBoxHook(&qtMessageBox);
     }
-    platform::showMessageBox("Already in progress", buildTitleText(),
-                             platform::mbOk | platform::mbTopmost);
+    platform::showMessageBox(text, buildTitleText(), flags);
     platform::setMessageBoxHook(nullptr);
+}
+
+} // namespace
+
+int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
+    showLoneBox(argc, argv, withDisplay, "Already in progress",
+                platform::mbOk | platform::mbTopmost);
     return 0;
+}
+
+void showBoxWithoutWindows(int& argc, char** argv, bool withDisplay, const std::string& text) {
+    showLoneBox(argc, argv, withDisplay, text, platform::mbOk);
 }
 
 int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen,

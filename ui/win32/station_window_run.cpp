@@ -1,6 +1,7 @@
 #include "ui/win32/station_window_run.h"
 
 #include "app/edition.h"
+#include "platform/message_box.h"
 #include "platform/system_hold.h"
 #include "station/station_run.h"
 #include "ui/exception_display.h"
@@ -53,10 +54,13 @@ void CALLBACK superviseStation(HWND, UINT, UINT_PTR, DWORD) {
 } // namespace
 
 int runStationWindow(const ProgramOptions& options) {
-    int exitCode = 0;
-    const auto station = prepareStation(options, buildTitleText(), exitCode);
-    if (!station)
-        return exitCode;
+    StationRefusal refusal;
+    const auto station = prepareStation(options, buildTitleText(), refusal);
+    if (!station) {
+        // Started from the Start menu, the station has no console for its reason.
+        platform::showMessageBox(refusal.reason, buildTitleText(), platform::mbOk);
+        return refusal.exitCode;
+    }
     WindowSet windows;
     forms::StationForm& form = windows.makeStationWindow();
     StationInterrupts interrupts;
