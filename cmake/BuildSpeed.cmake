@@ -47,7 +47,8 @@ endfunction()
 # its path in the tree ("engine/frames.cpp"), not by an absolute path as CMake's own
 # unity build does, so a batch reads the same in every clone and the compiler cache
 # serves a clone in another folder (CI) what this one compiled. Sources with a define of
-# their own (the title's date) and generated sources are compiled alone.
+# their own (the title's date), those marked SKIP_UNITY_BUILD_INCLUSION and generated
+# sources are compiled alone.
 function(kestrovan_unity_batches)
   if(NOT KESTROVAN_UNITY)
     return()
@@ -80,7 +81,8 @@ function(_kestrovan_unity_target target)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE in_tree)
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE in_build)
     get_source_file_property(defines ${path} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
-    if(in_tree AND NOT in_build AND NOT defines)
+    get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(in_tree AND NOT in_build AND NOT defines AND NOT alone)
       list(APPEND batchable ${path})
     endif()
   endforeach()
