@@ -1,8 +1,9 @@
-// A firmware package in the Windows program under Wine: named on the command line of a
-// kestrovan.exe that trusts the tests' signer (KESTROVAN_TEST_TRUST_PROGRAM, its key
-// KESTROVAN_TEST_SIGNER), its signature checked with BCrypt, it is named in the caption
-// and START programs its image; a damaged one shows a box with the file and the reason,
-// and the window comes up with the build's own firmware.
+// A firmware package in the Windows program under Wine, in a folder named with accents
+// and CJK characters: named on the command line of a kestrovan.exe that trusts the tests'
+// signer (KESTROVAN_TEST_TRUST_PROGRAM, its key KESTROVAN_TEST_SIGNER), its signature
+// checked with BCrypt, it is named in the caption and START programs its image; a damaged
+// one shows a box with the file and the reason, and the window comes up with the build's
+// own firmware.
 #include "payload/key_rule.h"
 #include "tests/firmware_package/package_maker.h"
 #include "tests/support/temp_dir.h"
@@ -30,7 +31,10 @@ class WineFirmware : public ::testing::Test {
         program = test::environmentValue("KESTROVAN_TEST_TRUST_PROGRAM");
         image = std::filesystem::path(program).filename().string();
         content = test::contentFromBuild(scrambleKey(), firmwareColumn);
-        packagePath = files.path() + "/release.kvfw";
+        // A technician's folder: the window gets the path in UTF-16 and must open it whole.
+        const std::string folder = files.path() + "/Mise \u00e0 jour \u00fc \u00df \u66f4\u65b0";
+        std::filesystem::create_directory(folder);
+        packagePath = folder + "/release.kvfw";
         test::writeFile(packagePath, test::signedPackage(content, signer()));
         test::savePortIndex(test::editionBKey, "6");
     }
