@@ -45,8 +45,7 @@ void takeStopRequest() {
 }
 
 // Without a window nothing needs the engine's 5 ms steps but the stop request, which a
-// step this long takes at most twice its length to see (a signal ends the wait it
-// arrives in at once). A station's worker then wakes once or twice per frame rather
+// step this long takes at most twice its length to see. A station's worker then wakes once or twice per frame rather
 // than every 5 ms, and a watch a few times per poll; replies end a wait as they arrive.
 constexpr int headlessWaitStepMs = 100;
 

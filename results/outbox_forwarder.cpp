@@ -10,8 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often a server that is away, or an outbox that cannot be read, is tried again.
-constexpr auto retryPeriod = 2s;
 // A call to the server that has run this long shows the server as away.
 constexpr auto stallAfter = 5s;
 // Records per server transaction.
@@ -25,8 +23,9 @@ std::string describedRecord(const SqlParameters& values) {
 
 } // namespace
 
-OutboxForwarder::OutboxForwarder(std::string uri, std::string outboxPath)
-    : uri_(std::move(uri)), outboxPath_(std::move(outboxPath)) {
+OutboxForwarder::OutboxForwarder(std::string uri, std::string outboxPath,
+                                 std::chrono::milliseconds retryPeriod)
+    : uri_(std::move(uri)), outboxPath_(std::move(outboxPath)), retryPeriod_(retryPeriod) {
     // The outbox names its server before the store takes its first record: a store closed
     // at once, before the thread's first pass, still leaves an outbox that says where its
     // records belong. One that cannot be opened now is tried again by the passes.
@@ -108,7 +107,7 @@ void OutboxForwarder::loop() {
 }
 
 void OutboxForwarder::awaitRetry(std::unique_lock<std::mutex>& lock, const Pass& failed) {
-    const auto retryAt = Clock::now() + retryPeriod;
+    const auto retryAt = Clock::now() + retryPeriod_;
     while (changed_.wait_until(lock, retryAt, [&] { return stop_ || drainPending() || woken_; })) {
         if (stop_ || drainPending())
             return;

@@ -21,7 +21,10 @@ namespace kv {
 
 class OutboxForwarder {
   public:
-    OutboxForwarder(std::string uri, std::string outboxPath);
+    // retryPeriod: how often a server that is away, or an outbox that cannot be read, is
+    // tried again.
+    OutboxForwarder(std::string uri, std::string outboxPath,
+                    std::chrono::milliseconds retryPeriod = std::chrono::seconds(2));
     // Ends a call to the server still running: the thread ends at once.
     ~OutboxForwarder();
     OutboxForwarder(const OutboxForwarder&) = delete;
@@ -76,6 +79,7 @@ class OutboxForwarder {
 
     const std::string uri_;
     const std::string outboxPath_;
+    const std::chrono::milliseconds retryPeriod_;
     // Used by the forwarding thread only, once the constructor has started it (the
     // server's interrupt() from any thread).
     SqliteDatabase outbox_;

@@ -1,6 +1,7 @@
 #include "results/address_secrets.h"
 #include "results/database_stores.h"
 #include "results/outbox_file.h"
+#include "results/outbox_forwarder.h"
 #include "results/postgres_store.h"
 #include "results/record_columns.h"
 #include "results/record_csv.h"
@@ -10,9 +11,13 @@
 #include "tests/support/postgres_server.h"
 #include "tests/support/temp_dir.h"
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -282,6 +287,56 @@ TEST_F(PostgresStoreTest, AnOutboxNamesItsServerFromItsFirstRecord) {
         ASSERT_EQ(waiting.size(), 1u);
         EXPECT_EQ(waiting[0].server, maskedAddress(nowhere())) << "round " << round;
     }
+}
+
+// A server that takes the connection and never answers: a pass that calls it waits out
+// the address's connect_timeout.
+class SilentServer {
+  public:
+    SilentServer() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no listening socket";
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    std::string uri() const {
+        return "postgresql://kestrovan@127.0.0.1:" + std::to_string(port_) +
+               "/postgres?connect_timeout=2";
+    }
+
+  private:
+    int fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0;
+};
+
+// Records that join while a pass waits for the server are shown at once, though the next
+// try of the server is a retry period away: the pass counted the outbox before they came.
+TEST(OutboxForwarderTest, RecordsThatJoinDuringAFailedPassAreCountedBeforeTheRetry) {
+    test::TempDir folder;
+    const std::string path = folder.path() + "/outbox.sqlite";
+    SqliteStore outbox;
+    ASSERT_TRUE(outbox.open(path, SqliteStore::Queue::outbox)) << outbox.error();
+    ASSERT_TRUE(outbox.append(test::sampleRecord(0))) << outbox.error();
+    const SilentServer server;
+    OutboxForwarder forwarder(server.uri(), path, 1h);
+    // The first pass counted one record and now waits for the silent server.
+    ASSERT_TRUE(eventually([&] { return forwarder.backlog().waiting == 1; }));
+    for (int n = 1; n < 3; ++n) {
+        ASSERT_TRUE(outbox.append(test::sampleRecord(n))) << outbox.error();
+        forwarder.wake();
+    }
+    ASSERT_TRUE(eventually([&] { return forwarder.backlog().serverAway; }));
+    EXPECT_TRUE(eventually([&] { return forwarder.backlog().waiting == 3; }))
+        << forwarder.backlog().waiting;
 }
 
 // Records left in an outbox made under another address of the same server are named by
