@@ -14,6 +14,7 @@
 // checks behind the signature: a package those pass holds only images that fill a
 // catalogue slot once, with the follow-up this build runs there, and a refusal names
 // the check that failed.
+#include "firmware_package/package_format.h"
 #include "firmware_package/package_opening.h"
 #include "payload/follow_up_rule.h"
 #include "payload/payload_catalogue.h"
@@ -71,17 +72,9 @@ PackageFault faultOfLayout(LayoutFault fault) {
     return found == std::end(faultsOfLayout) ? PackageFault::none : found->second;
 }
 
-// A name or release is one line of printable text, 1 to the longest length in bytes.
-bool isLabel(const std::string& text) {
-    return !text.empty() && text.size() <= kv::package::maximumTextLength &&
-           std::ranges::none_of(text, [](char c) {
-               const auto byte = static_cast<unsigned char>(c);
-               return byte < 0x20 || byte == 0x7F;
-           });
-}
-
 bool textsFit(const kv::package::PackageContent& content) {
-    return isLabel(content.name) && isLabel(content.release);
+    return kv::package::isPackageLabel(content.name) &&
+           kv::package::isPackageLabel(content.release);
 }
 
 bool layoutIsSound(std::span<const std::uint8_t> file, const kv::package::PackageLayout& layout) {

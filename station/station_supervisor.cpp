@@ -26,6 +26,9 @@ constexpr auto unusablePortPause = 1s;
 // loop writing a record per pass.
 constexpr auto firstRetryPause = 1s;
 constexpr auto longestRetryPause = 60s;
+// With --once, the starts a port gets: one may fail for a moment (too many processes or
+// open files at once), while a worker file that cannot run fails every time.
+constexpr int onceStartTries = 3;
 
 std::optional<int> optionalInt(const nlohmann::json& object, const char* key) {
     if (!object.is_object())
@@ -124,6 +127,8 @@ struct StationSupervisor::Port {
     bool noDevice = false;
     // The worker refused the firmware package it was handed.
     bool packageRefused = false;
+    // With --once, no worker could be started for it.
+    bool startFailed = false;
     // Ends without a verdict in a row, for the pause before the next start.
     int failures = 0;
     // The latency timer of the adapter's driver as the last worker reported it: the hint
@@ -201,11 +206,12 @@ void StationSupervisor::startWorker(Port& port, StationWorker::Kind kind) {
                            setup_.firmwareSignedSha256, error)) {
         const std::string why = "cannot start a worker: " + error;
         view_.showMessage(portName(port.row.comNumber) + ": " + why);
-        if (setup_.once) {
-            // A worker file that cannot run fails every start alike: --once ends the port
-            // as failed rather than trying it for ever.
+        if (setup_.once && port.failures + 1 >= onceStartTries) {
             anyFailure_ = true;
             port.done = true;
+            port.startFailed = true;
+            port.row.state = PortState::stopped;
+            port.row.status = why;
         } else {
             retryLater(port, why);
             port.nextWorker = kind;
@@ -526,7 +532,7 @@ void StationSupervisor::startDueWorkers() {
         if (port.done || !mayStartRuns()) {
             if (port.row.state != PortState::verdict || stopping_) {
                 // A search's last status is no news once the port has stopped.
-                if (port.row.state != PortState::verdict && !port.noDevice)
+                if (port.row.state != PortState::verdict && !port.noDevice && !port.startFailed)
                     port.row.status.clear();
                 port.row.state = PortState::stopped;
                 view_.showRow(port.row);

@@ -1,4 +1,6 @@
 #include "app/edition.h"
+#include "forms/latin1_text.h"
+#include "platform/display.h"
 #include "station/station_run.h"
 #include "ui/application.h"
 #include "ui/qt/session_end_refusal.h"
@@ -33,7 +35,8 @@ int runStationWindow(int& argc, char** argv, const ProgramOptions& options) {
     const auto station = prepareStation(options, buildTitleText(), refusal);
     if (!station) {
         // Started from a menu, the station has no terminal for its reason.
-        showBoxWithoutWindows(argc, argv, true, refusal.reason);
+        showBoxWithoutWindows(argc, argv, platform::displayKind() == platform::DisplayKind::screen,
+                              forms::latin1OfUtf8(refusal.reason));
         return refusal.exitCode;
     }
     QApplication application(argc, argv);

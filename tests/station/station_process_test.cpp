@@ -363,26 +363,50 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignWorkerCase{"SaysNothing", "#!/bin/sh\nexit 0\n",
                           "cannot be run, or is not a Kestrovan worker"},
         ForeignWorkerCase{"SaysMoreThanItsVersion",
-                          "#!/bin/sh\n" + std::string(test::workerProgram()) +
-                              " --version\necho and more\n",
+                          "#!/bin/sh\n'" + std::string(test::workerProgram()) +
+                              "' --version\necho and more\n",
                           "is not a Kestrovan worker (it says more than its version)"}),
     [](const auto& info) { return info.param.name; });
 
 // A worker that breaks after the station's check (a copy cut short by an update, a file
-// quarantined) fails every start: a station asked to serve its ports once says why and
-// ends.
+// quarantined) fails every start: a station asked to serve its ports once tries a few
+// times, then says why on the port's row and ends.
 TEST_F(StationProcessTest, OnceStationWhoseWorkerCannotStartEndsAsFailed) {
     auto device = startDevice(test::suitedDevice(), 83);
-    const std::string kestrovan = kestrovanBesideWorker(
-        runtime.path(), "#!/bin/sh\nif [ \"$1\" = --version ]; then " +
-                            std::string(test::workerProgram()) +
-                            " --version; printf 'cut short' >\"$0\"; exit 0; fi\n");
+    const std::string kestrovan =
+        kestrovanBesideWorker(runtime.path(), "#!/bin/sh\n'" + std::string(test::workerProgram()) +
+                                                  "' --version\nprintf 'cut short' >\"$0\"\n");
     test::ChildProcess run(kestrovan, {"--station", "--headless", "--once", "--port", "COM83"},
                            environment());
     EXPECT_EQ(run.wait(30s), 1) << run.standardOutput();
-    EXPECT_NE(run.standardError().find("COM83: cannot start a worker"), std::string::npos)
-        << run.standardError();
+    std::vector<std::string> said;
+    std::istringstream error(run.standardError());
+    for (std::string line; std::getline(error, line);)
+        said.push_back(line);
+    EXPECT_EQ(countOf(said, "COM83: cannot start a worker"), 3u) << run.standardError();
+    EXPECT_TRUE(
+        std::regex_search(run.standardOutput(), std::regex("COM83 .*cannot start a worker")))
+        << run.standardOutput();
     EXPECT_EQ(device->status().pollsAnswered, 0u);
+}
+
+// A start that fails for a moment (too many processes at once) is tried again under
+// --once too: here the worker file is back half a second after the station checked it.
+TEST_F(StationProcessTest, OnceStationTriesAWorkerStartAgainAfterAPassingFailure) {
+    auto device = startDevice(test::suitedDevice(), 84);
+    const std::string good = runtime.path() + "/worker.good";
+    std::ofstream(good) << "#!/bin/sh\nexec '" << test::workerProgram() << "' \"$@\"\n";
+    std::filesystem::permissions(good, std::filesystem::perms::owner_all);
+    const std::string kestrovan = kestrovanBesideWorker(
+        runtime.path(), "#!/bin/sh\n'" + std::string(test::workerProgram()) +
+                            "' --version\nprintf 'cut short' >\"$0\"\n(sleep 0.5; cp '" + good +
+                            "' \"$0\") >/dev/null 2>&1 &\n");
+    test::ChildProcess run(
+        kestrovan, {"--station", "--headless", "--once", "--port", "COM84", "--log", logPath()},
+        environment());
+    EXPECT_EQ(run.wait(60s), 0) << run.standardOutput() << run.standardError();
+    ASSERT_EQ(records().size(), 1u) << run.standardError();
+    EXPECT_NE(records().front().find("Program OK"), std::string::npos);
 }
 
 struct RefusalCase {

@@ -260,18 +260,22 @@ TEST(WineStationWindow, ForcedSessionEndRecordsEveryVerdictAndLeavesNoWorker) {
 }
 
 // Started from the Start menu, a station that cannot start has no console for its
-// reason: a box says it. Here its worker program is not beside it.
+// reason: a box says it, its folder's name whole. Here its worker program is not beside
+// it.
 TEST(WineStationWindow, StationThatCannotStartSaysWhyInABox) {
-    test::TempDir folder;
-    const std::string lonely = folder.path() + "/" + test::editionBImage;
+    test::TempDir temporary;
+    const std::string folder = temporary.path() + "/Mise \u00e0 jour \u00fc";
+    std::filesystem::create_directory(folder);
+    const std::string lonely = folder + "/" + test::editionBImage;
     std::filesystem::copy_file(test::environmentValue("KESTROVAN_WINDOWS_PROGRAM"), lonely);
     auto station = WineDesktop::start(lonely, {"--station"});
     const auto box = WineDesktop::waitForWindow(test::editionBImage, "", [](const json& w) {
         return w["class"] == "#32770" &&
                std::ranges::any_of(w["controls"], [](const json& control) {
+                   const std::string text = control["text"];
                    return control["class"] == "Static" &&
-                          control["text"].get<std::string>().find(
-                              "kestrovan-worker.exe is missing") != std::string::npos;
+                          text.find("Mise \u00e0 jour \u00fc") != std::string::npos &&
+                          text.find("kestrovan-worker.exe is missing") != std::string::npos;
                });
     });
     ASSERT_TRUE(box) << WineDesktop::survey(test::editionBImage).dump();

@@ -75,28 +75,27 @@ class QuitWithMainWindow : public QObject {
     QWidget* mainWindow_;
 };
 
-void showLoneBox(int& argc, char** argv, bool withDisplay, const std::string& text,
-                 unsigned flags) {
+// Nothing of this process is on screen: the box comes to the front on its own.
+void showLoneBox(int& argc, char** argv, bool withDisplay, const std::string& text) {
     std::unique_ptr<QApplication> application;
     if (withDisplay) {
         application = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationDisplayName(QString());
         platform::setMessageBoxHook(&qtMessageBox);
     }
-    platform::showMessageBox(text, buildTitleText(), flags);
+    platform::showMessageBox(text, buildTitleText(), platform::mbOk | platform::mbTopmost);
     platform::setMessageBoxHook(nullptr);
 }
 
 } // namespace
 
 int reportAlreadyRunning(int& argc, char** argv, bool withDisplay) {
-    showLoneBox(argc, argv, withDisplay, "Already in progress",
-                platform::mbOk | platform::mbTopmost);
+    showLoneBox(argc, argv, withDisplay, "Already in progress");
     return 0;
 }
 
 void showBoxWithoutWindows(int& argc, char** argv, bool withDisplay, const std::string& text) {
-    showLoneBox(argc, argv, withDisplay, text, platform::mbOk);
+    showLoneBox(argc, argv, withDisplay, text);
 }
 
 int runWindowedProgram(int& argc, char** argv, Edition edition, bool boxesOnScreen,

@@ -1,6 +1,7 @@
 #include "ui/win32/station_window_run.h"
 
 #include "app/edition.h"
+#include "forms/latin1_text.h"
 #include "platform/message_box.h"
 #include "platform/system_hold.h"
 #include "station/station_run.h"
@@ -58,7 +59,8 @@ int runStationWindow(const ProgramOptions& options) {
     const auto station = prepareStation(options, buildTitleText(), refusal);
     if (!station) {
         // Started from the Start menu, the station has no console for its reason.
-        platform::showMessageBox(refusal.reason, buildTitleText(), platform::mbOk);
+        platform::showMessageBox(forms::latin1OfUtf8(refusal.reason), buildTitleText(),
+                                 platform::mbOk | platform::mbTopmost);
         return refusal.exitCode;
     }
     WindowSet windows;
